@@ -1,0 +1,57 @@
+// Settings of prismdrop-server: built-in defaults, then a config file, then the environment, then
+// the command line, each later source overriding the earlier ones.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/server_log.h"
+
+namespace prismdrop::server {
+
+// Looks up an environment variable; absent gives nullopt.
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The process environment.
+std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+struct ServerConfig {
+  std::string listen = "127.0.0.1:9000";                // HOST:PORT; port 0 picks a free port
+  std::string storage;                                  // "sqlite:PATH" or "postgresql://..."
+  std::chrono::seconds token_lifetime{30 * 24 * 3600};  // the game signs in once per start
+  int ranking_size = 5;                                 // rows in GetUserRankList
+  LogLevel log_level = LogLevel::kInfo;
+  std::string time_zone = "local";  // zone of the calendar day: "local", "UTC", "+05:30", IANA
+  std::string config_file;          // the file the settings were read from, if any
+};
+
+struct ConfigOutcome {
+  ServerConfig config;
+  bool help = false;  // --help was given: print HelpText() and stop
+  std::string error;  // not empty: what was wrong and where; the config is not usable
+};
+
+// Reads the settings. `args` are the command-line arguments without the program name, in the
+// forms "--name value" and "--name=value". The config file is the one named by --config or
+// PRISMDROP_SERVER_CONFIG; lines are "name = value", '#' starts a comment. `default_data_dir`
+// is where the default SQLite file goes when no storage is named.
+ConfigOutcome LoadServerConfig(const std::vector<std::string>& args, const EnvLookup& env,
+                               const std::string& default_data_dir);
+
+// The --help text: every setting with its flag, environment variable and default.
+std::string HelpText();
+
+// The player's data folder for the server file: $XDG_DATA_HOME/prismdrop or
+// $HOME/.local/share/prismdrop; "." when neither is set.
+std::string DefaultDataDir(const EnvLookup& env);
+
+// Parses "30d", "12h", "15m", "45s" or plain seconds; nullopt when malformed or not positive.
+std::optional<std::chrono::seconds> ParseDuration(const std::string& text);
+
+// Checks HOST:PORT ("[::1]:9000" for IPv6, port 0 ... 65535); empty string when fine, else why.
+std::string CheckListenAddress(const std::string& address);
+
+}  // namespace prismdrop::server
