@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ constexpr int kMaxSampleRate = 192000;
 constexpr std::size_t kMaxVoices = 256;      // per effect recipe
 constexpr std::size_t kMaxNotes = 20000;     // per music recipe, all tracks together
 constexpr double kMaxSegmentSeconds = 30.0;  // longest attack, decay, release or glide
+constexpr double kMaxFrequency = 20000.0;    // Hz, the top of hearing
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // ---------------------------------------------------------------------------------------------
@@ -145,20 +147,20 @@ std::string Indexed(const std::string& path, std::size_t index) {
 // Reads the timbre fields shared by effect voices and music instruments.
 Timbre ReadTimbre(Fields& fields, int sampleRate) {
   Timbre t;
+  static constexpr std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::kSine},
+                                                            {"square", Wave::kSquare},
+                                                            {"triangle", Wave::kTriangle},
+                                                            {"saw", Wave::kSaw},
+                                                            {"noise", Wave::kNoise}};
   if (!fields.Failed() && !fields.Has("wave")) fields.Fail("wave", "is missing");
   const std::string wave = fields.Text("wave", "sine");
-  if (wave == "sine")
-    t.wave = Wave::kSine;
-  else if (wave == "square")
-    t.wave = Wave::kSquare;
-  else if (wave == "triangle")
-    t.wave = Wave::kTriangle;
-  else if (wave == "saw")
-    t.wave = Wave::kSaw;
-  else if (wave == "noise")
-    t.wave = Wave::kNoise;
-  else
+  const auto* found = std::find_if(std::begin(kWaves), std::end(kWaves),
+                                   [&](const auto& entry) { return wave == entry.first; });
+  if (found == std::end(kWaves)) {
     fields.Fail("wave", "must be sine, square, triangle, saw or noise, not \"" + wave + "\"");
+  } else {
+    t.wave = found->second;
+  }
 
   t.duty = fields.Number("duty", t.duty, 0.05, 0.95);
   t.attack = fields.Number("attack", t.attack, 0.0, kMaxSegmentSeconds);
@@ -186,7 +188,9 @@ Timbre ReadTimbre(Fields& fields, int sampleRate) {
 }
 
 // A frequency given either as "freq" (Hz) or as "note" (pitch name); `noteKey` names the latter.
-double ReadFrequency(Fields& fields, const char* freqKey, const char* noteKey, int sampleRate) {
+// The range does not depend on the sample rate, so a recipe is valid at every rate; pitches above
+// the band edge are clamped when rendering.
+double ReadFrequency(Fields& fields, const char* freqKey, const char* noteKey) {
   if (fields.Failed()) return 0.0;
   if (fields.Has(freqKey) && fields.Has(noteKey)) {
     fields.Fail(noteKey, std::string("cannot be given together with ") + freqKey);
@@ -198,7 +202,7 @@ double ReadFrequency(Fields& fields, const char* freqKey, const char* noteKey, i
     if (!fields.Failed() && freq <= 0.0) fields.Fail(noteKey, "\"" + name + "\" is not a pitch");
     return std::max(freq, 0.0);
   }
-  return fields.Number(freqKey, 0.0, 1.0, sampleRate / 2.0);
+  return fields.Number(freqKey, 0.0, 1.0, kMaxFrequency);
 }
 
 constexpr std::initializer_list<const char*> kVoiceKeys = {
@@ -215,11 +219,11 @@ Note ReadVoice(Fields& fields, int sampleRate, uint32_t seed) {
   fields.OnlyKeys(kVoiceKeys);
   Note note;
   note.timbre = ReadTimbre(fields, sampleRate);
-  note.freq = ReadFrequency(fields, "freq", "note", sampleRate);
+  note.freq = ReadFrequency(fields, "freq", "note");
   if (!fields.Failed() && note.freq <= 0.0 && note.timbre.wave != Wave::kNoise) {
     fields.Fail("freq", "is missing (give freq or note)");
   }
-  const double freqEnd = ReadFrequency(fields, "freqEnd", "noteEnd", sampleRate);
+  const double freqEnd = ReadFrequency(fields, "freqEnd", "noteEnd");
   if (!fields.Failed() && freqEnd > 0.0 && note.freq <= 0.0) {
     fields.Fail(fields.Has("freqEnd") ? "freqEnd" : "noteEnd", "needs a start frequency");
   }

@@ -167,6 +167,19 @@ TEST(SynthesizeClip, MusicLoopsOverWholeBeatsAndWrapsTails) {
   EXPECT_GT(Rms(loop.samples, 0, 200), 0.01);
 }
 
+// A recipe is valid at every sample rate: the length follows the rate, and a pitch above the
+// band edge of a low rate is clamped instead of refused or clipped.
+TEST(SynthesizeClip, AnyRateRendersTheSameRecipe) {
+  const json recipe = {{"voices", {{{"wave", "square"}, {"freq", 15000}, {"duration", 0.5}}}}};
+  for (int rate : {8000, 22050, 48000, 192000}) {
+    SCOPED_TRACE(rate);
+    const SynthResult result = SynthesizeClip(recipe, rate);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.samples.size(), static_cast<std::size_t>(std::ceil(0.55 * rate)));
+    EXPECT_LE(Peak(result.samples), kSynthPeakLimit);
+  }
+}
+
 struct BadCase {
   const char* label;
   json recipe;
