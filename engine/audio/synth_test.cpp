@@ -48,6 +48,11 @@ json Tone(const std::string& wave, double freq, double duration, double volume) 
   return {{"voices", {voice}}};
 }
 
+// Renders a recipe of a single voice.
+SynthResult RenderVoice(const json& voice) {
+  return SynthesizeClip({{"voices", {voice}}}, kRate);
+}
+
 struct LevelCase {
   const char* label;
   json recipe;
@@ -96,16 +101,13 @@ TEST(SynthesizeClip, LengthsAndLevelsFollowTheRecipe) {
 
 TEST(SynthesizeClip, PitchesGlidesAndFiltersShapeTheSound) {
   // A plain tone crosses zero at its frequency.
-  const SynthResult a4 =
-      SynthesizeClip({{"voices", {{{"wave", "sine"}, {"note", "A4"}, {"duration", 1.0}}}}}, kRate);
+  const SynthResult a4 = RenderVoice({{"wave", "sine"}, {"note", "A4"}, {"duration", 1.0}});
   ASSERT_TRUE(a4.ok()) << a4.error;
   EXPECT_NEAR(CrossingsPerSecond(a4.samples, 0, 22050), 440.0, 3.0);
 
   // A glide from 200 Hz to 800 Hz is low at the start and high at the end.
-  const SynthResult glide = SynthesizeClip(
-      {{"voices",
-        {{{"wave", "sine"}, {"freq", 200}, {"freqEnd", 800}, {"duration", 1.0}, {"release", 0}}}}},
-      kRate);
+  const SynthResult glide = RenderVoice(
+      {{"wave", "sine"}, {"freq", 200}, {"freqEnd", 800}, {"duration", 1.0}, {"release", 0}});
   ASSERT_TRUE(glide.ok()) << glide.error;
   EXPECT_LT(CrossingsPerSecond(glide.samples, 0, 2205), 260.0);
   EXPECT_GT(CrossingsPerSecond(glide.samples, 19845, 22050), 700.0);
@@ -119,10 +121,8 @@ TEST(SynthesizeClip, PitchesGlidesAndFiltersShapeTheSound) {
   EXPECT_LT(Rms(filtered.samples, 0, 11025), 0.4 * Rms(open.samples, 0, 11025));
 
   // The envelope: a slow attack starts quiet, the release ends in silence.
-  const SynthResult swell = SynthesizeClip(
-      {{"voices",
-        {{{"wave", "sine"}, {"freq", 440}, {"duration", 0.5}, {"attack", 0.4}, {"release", 0.2}}}}},
-      kRate);
+  const SynthResult swell = RenderVoice(
+      {{"wave", "sine"}, {"freq", 440}, {"duration", 0.5}, {"attack", 0.4}, {"release", 0.2}});
   ASSERT_TRUE(swell.ok()) << swell.error;
   EXPECT_LT(Rms(swell.samples, 0, 500), 0.015);
   EXPECT_GT(Rms(swell.samples, 8820, 11025), 0.2);
