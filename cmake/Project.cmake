@@ -26,15 +26,23 @@ function(prismdrop_executable name)
   prismdrop_warnings(${name})
 endfunction()
 
-# prismdrop_test(name SOURCES ... [DEPS ...]) — a GoogleTest program run by CTest. Tests run with
-# the source tree's assets/ and a private data folder so they never touch the player's files.
+# prismdrop_test(name SOURCES ... [DEPS ...] [ONE_PROCESS]) — a GoogleTest program run by CTest.
+# Tests run with the source tree's assets/ and a private data folder so they never touch the
+# player's files. Each test case is its own CTest test, unless ONE_PROCESS registers the whole
+# program as one (for suites sharing a costly fixture, such as a database server).
 function(prismdrop_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   prismdrop_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PRISMDROP_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  set(environment "PRISMDROP_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()

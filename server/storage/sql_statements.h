@@ -1,0 +1,142 @@
+// Every SQL statement the store runs, as prepared statements with $N parameters. Each has a
+// stable id (its slot in a connection's statement cache); a statement whose SQLite form differs
+// carries it separately.
+#pragma once
+
+#include "server/storage/sql_connection.h"
+
+namespace prismdrop::server::sql {
+
+#define PRISMDROP_USER_COLUMNS \
+  "id, display_name, COALESCE(google_id, ''), COALESCE(account, ''), password_hash, created_at"
+#define PRISMDROP_ECONOMY_COLUMNS "coin_a, coin_b, item_a, item_b, item_c, item_d, item_e"
+
+using Statement = SqlStatement;
+
+// ---- users ----
+inline constexpr Statement kInsertGoogleUser{
+    0, "INSERT INTO users (display_name, google_id, created_at, " PRISMDROP_ECONOMY_COLUMNS
+       ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (google_id) DO NOTHING "
+       "RETURNING id"};
+inline constexpr Statement kInsertAccountUser{
+    1,
+    "INSERT INTO users (display_name, account, password_hash, "
+    "created_at, " PRISMDROP_ECONOMY_COLUMNS
+    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) ON CONFLICT (account) DO NOTHING "
+    "RETURNING id"};
+inline constexpr Statement kUserById{2,
+                                     "SELECT " PRISMDROP_USER_COLUMNS " FROM users WHERE id = $1"};
+inline constexpr Statement kUserByGoogleId{
+    3, "SELECT " PRISMDROP_USER_COLUMNS " FROM users WHERE google_id = $1"};
+inline constexpr Statement kUserByAccount{
+    4, "SELECT " PRISMDROP_USER_COLUMNS " FROM users WHERE account = $1"};
+// The counters of a user's row; the write form locks the row until the transaction ends, which
+// serialises every read-modify-write of one player.
+inline constexpr Statement kLockUser{
+    5,
+    "SELECT star_total, stages_cleared, star_total_at, " PRISMDROP_ECONOMY_COLUMNS
+    " FROM users WHERE id = $1 FOR UPDATE",
+    "SELECT star_total, stages_cleared, star_total_at, " PRISMDROP_ECONOMY_COLUMNS
+    " FROM users WHERE id = $1"};
+inline constexpr Statement kReadUser{
+    6, "SELECT star_total, stages_cleared, star_total_at, " PRISMDROP_ECONOMY_COLUMNS
+       " FROM users WHERE id = $1"};
+
+// ---- sessions ----
+inline constexpr Statement kInsertSession{
+    7, "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"};
+inline constexpr Statement kFindSession{
+    8, "SELECT user_id FROM sessions WHERE token_hash = $1 AND expires_at > $2"};
+inline constexpr Statement kDeleteExpiredSessions{9, "DELETE FROM sessions WHERE expires_at <= $1"};
+
+// ---- stages and ranking ----
+inline constexpr Statement kSelectStage{
+    10, "SELECT best_score, best_stars FROM stages WHERE user_id = $1 AND stage = $2"};
+inline constexpr Statement kUpsertStage{
+    11,
+    "INSERT INTO stages (user_id, stage, best_score, best_stars) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (user_id, stage) DO UPDATE SET best_score = excluded.best_score, "
+    "best_stars = excluded.best_stars"};
+inline constexpr Statement kListStages{
+    12, "SELECT stage, best_score, best_stars FROM stages WHERE user_id = $1 ORDER BY stage"};
+inline constexpr Statement kUpdateProgress{
+    13, "UPDATE users SET star_total = $2, stages_cleared = $3, star_total_at = $4 WHERE id = $1"};
+inline constexpr Statement kAddToBucket{
+    14,
+    "INSERT INTO rank_buckets (star_total, players) VALUES ($1, $2) ON CONFLICT (star_total) "
+    "DO UPDATE SET players = rank_buckets.players + excluded.players"};
+inline constexpr Statement kAddToBlock{
+    15,
+    "INSERT INTO rank_blocks (block, players) VALUES ($1, $2) ON CONFLICT (block) "
+    "DO UPDATE SET players = rank_blocks.players + excluded.players"};
+inline constexpr Statement kTopRanked{
+    16,
+    "SELECT id, display_name, star_total FROM users WHERE star_total > 0 "
+    "ORDER BY star_total DESC, star_total_at, id LIMIT $1"};
+inline constexpr Statement kPlayersInBlocksAbove{
+    17, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > $1"};
+inline constexpr Statement kPlayersInBucketsBetween{
+    18,
+    "SELECT COALESCE(SUM(players), 0) FROM rank_buckets WHERE star_total > $1 AND "
+    "star_total < $2"};
+inline constexpr Statement kTiesReachedBefore{
+    19,
+    "SELECT COUNT(*) FROM users WHERE star_total > 0 AND star_total = $1 AND "
+    "(star_total_at < $2 OR (star_total_at = $2 AND id < $3))"};
+inline constexpr Statement kRankedPlayers{20, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks"};
+
+// ---- economy ----
+inline constexpr Statement kUpdateEconomy{
+    21,
+    "UPDATE users SET coin_a = $2, coin_b = $3, item_a = $4, item_b = $5, item_c = $6, "
+    "item_d = $7, item_e = $8 WHERE id = $1"};
+inline constexpr Statement kInsertLedger{
+    22,
+    "INSERT INTO ledger (user_id, counter, reason, delta, balance_after, at) "
+    "VALUES ($1, $2, $3, $4, $5, $6)"};
+inline constexpr Statement kListLedger{
+    23,
+    "SELECT id, counter, reason, delta, balance_after, at FROM ledger WHERE user_id = $1 "
+    "ORDER BY id"};
+
+// ---- achievements, login days, friends, claims ----
+inline constexpr Statement kUpsertAchievement{
+    24,
+    "INSERT INTO achievements (user_id, achievement_id, done, updated_at) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (user_id, achievement_id) DO UPDATE SET done = excluded.done, "
+    "updated_at = excluded.updated_at"};
+inline constexpr Statement kListAchievements{
+    25,
+    "SELECT achievement_id, done, updated_at FROM achievements WHERE user_id = $1 "
+    "ORDER BY achievement_id"};
+inline constexpr Statement kInsertLoginDay{
+    26, "INSERT INTO login_days (user_id, day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
+inline constexpr Statement kListLoginDays{
+    27, "SELECT day FROM login_days WHERE user_id = $1 ORDER BY day"};
+inline constexpr Statement kInsertFriend{
+    28,
+    "INSERT INTO invited_friends (user_id, friend_id, invited_at) VALUES ($1, $2, $3) "
+    "ON CONFLICT DO NOTHING"};
+inline constexpr Statement kCountFriends{29,
+                                         "SELECT COUNT(*) FROM invited_friends WHERE user_id = $1"};
+inline constexpr Statement kInsertClaim{
+    30,
+    "INSERT INTO mission_claims (user_id, mission, step, claimed_at) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT DO NOTHING"};
+inline constexpr Statement kListClaims{
+    31,
+    "SELECT mission, step, claimed_at FROM mission_claims WHERE user_id = $1 "
+    "ORDER BY mission, step"};
+
+// ---- schema version ----
+inline constexpr Statement kReadSchemaVersion{
+    32, "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
+inline constexpr Statement kWriteSchemaVersion{
+    33, "INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)"};
+
+inline constexpr int kStatementCount = 34;
+
+#undef PRISMDROP_USER_COLUMNS
+#undef PRISMDROP_ECONOMY_COLUMNS
+
+}  // namespace prismdrop::server::sql

@@ -1,0 +1,97 @@
+// The Store written once over the SQL driver interface; the SQLite and PostgreSQL backends are
+// this class with a different connection factory.
+#pragma once
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "server/storage/connection_pool.h"
+#include "server/storage/sql_connection.h"
+#include "server/storage/store.h"
+
+namespace prismdrop::server {
+
+class SqlStore final : public Store {
+ public:
+  // Opens the pool and brings the schema up to date (on the first connection).
+  SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
+           void (*migrate)(SqlConnection&, UnixMicros));
+
+  CreatedUser CreateGoogleUser(std::string_view google_id, const Economy& starting,
+                               UnixMicros now) override;
+  std::optional<User> CreateAccountUser(std::string_view account, std::string_view password_hash,
+                                        const Economy& starting, UnixMicros now) override;
+  std::optional<User> FindUserById(UserId id) override;
+  std::optional<User> FindUserByGoogleId(std::string_view google_id) override;
+  std::optional<User> FindUserByAccount(std::string_view account) override;
+
+  void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) override;
+  std::optional<UserId> FindSession(std::string_view token_hash, UnixMicros now) override;
+  std::uint64_t DeleteExpiredSessions(UnixMicros now) override;
+
+  StageOutcome RecordStageResult(UserId user, std::uint32_t stage, std::uint32_t score,
+                                 std::uint32_t stars, UnixMicros now) override;
+  std::vector<StageRecord> ListStages(UserId user) override;
+  Progress GetProgress(UserId user) override;
+  Ranking GetRanking(UserId viewer, std::uint32_t count) override;
+
+  Economy GetEconomy(UserId user) override;
+  EconomyUpdate UpdateEconomy(UserId user, const Economy& requested, const EconomyRule& rule,
+                              std::string_view reason, UnixMicros now) override;
+  std::vector<LedgerEntry> ListLedger(UserId user) override;
+
+  void SetAchievement(UserId user, std::int32_t achievement, bool done, UnixMicros now) override;
+  std::vector<AchievementRecord> ListAchievements(UserId user) override;
+  bool RecordLoginDay(UserId user, DayNumber day) override;
+  std::vector<DayNumber> ListLoginDays(UserId user) override;
+  std::uint32_t AddInvitedFriends(UserId user, const std::vector<std::string>& friend_ids,
+                                  UnixMicros now) override;
+  std::uint32_t CountInvitedFriends(UserId user) override;
+  ClaimOutcome ClaimMission(UserId user, std::string_view mission, std::int32_t step,
+                            const Reward& reward, UnixMicros now) override;
+  std::vector<MissionClaim> ListClaims(UserId user) override;
+
+ private:
+  // Runs `body(connection)` in one transaction, retrying it from the start after a
+  // serialization failure or deadlock; any other StoreError is rethrown naming `operation`.
+  template <typename Body>
+  auto Transact(TxMode mode, const char* operation, Body&& body);
+
+  ConnectionPool pool_;
+};
+
+// How often a transaction is retried after serialization failures before the caller is told.
+inline constexpr int kMaxTransactionAttempts = 30;
+
+template <typename Body>
+auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
+  thread_local std::minstd_rand jitter(std::random_device{}());
+  for (int attempt = 1;; ++attempt) {
+    try {
+      auto connection = pool_.Acquire();
+      try {
+        connection->Begin(mode);
+        auto result = body(*connection);
+        connection->Commit();
+        return result;
+      } catch (...) {
+        connection->Rollback();
+        throw;
+      }
+    } catch (const SqlRetryable& error) {
+      if (attempt == kMaxTransactionAttempts) {
+        throw StoreError("storage: " + std::string(operation) + ": gave up after " +
+                         std::to_string(attempt) + " attempts: " + error.what());
+      }
+      // Back off a random 0.1-1 ms per attempt so that the contenders spread out.
+      std::uniform_int_distribution<int> micros(100, 1000);
+      std::this_thread::sleep_for(std::chrono::microseconds(micros(jitter) * attempt));
+    } catch (const StoreError& error) {
+      throw StoreError("storage: " + std::string(operation) + ": " + error.what());
+    }
+  }
+}
+
+}  // namespace prismdrop::server

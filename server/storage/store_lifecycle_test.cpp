@@ -1,0 +1,192 @@
+// Concurrency, durability and schema migrations against both backends, plus opening addresses
+// and the PostgreSQL test server itself.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "server/storage/schema.h"
+#include "server/storage/store_test_backends.h"
+
+namespace prismdrop::server {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+template <typename Backend>
+class StoreLifecycleTest : public StoreTest<Backend> {
+ protected:
+  // Runs `body(index)` on `count` threads released together.
+  template <typename Body>
+  static void RunTogether(int count, Body body) {
+    std::latch start(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        body(i);
+      });
+    }
+    for (auto& thread : threads) thread.join();
+  }
+};
+TYPED_TEST_SUITE(StoreLifecycleTest, Backends, BackendNames);
+
+constexpr int kRacers = 16;
+
+TYPED_TEST(StoreLifecycleTest, SixteenConcurrentClaimsOfOneStepPayOnce) {
+  const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 1});
+  // Two stores on one database stand for two server processes sharing it.
+  const StoreOptions wide{.max_connections = kRacers};
+  auto second = OpenStore(this->backend_.Address(), wide);
+  auto first = OpenStore(this->backend_.Address(), wide);
+  std::atomic<int> wins = 0;
+  this->RunTogether(kRacers, [&](int i) {
+    Store& store = i % 2 ? *first : *second;
+    if (store.ClaimMission(user, "star_pass", 3, Reward{.coin_a = 10}, this->kNow).claimed) ++wins;
+  });
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(this->store_->GetEconomy(user).coin_a, 11u);
+  EXPECT_EQ(this->store_->ListLedger(user).size(), 2u) << "the starting gem and one reward";
+  EXPECT_EQ(this->store_->ListClaims(user).size(), 1u);
+}
+
+TYPED_TEST(StoreLifecycleTest, ConcurrentRegistersOfOneGoogleIdMakeOnePlayer) {
+  auto store = OpenStore(this->backend_.Address(), StoreOptions{.max_connections = kRacers});
+  std::atomic<int> created = 0;
+  std::vector<UserId> ids(kRacers);
+  this->RunTogether(kRacers, [&](int i) {
+    const CreatedUser result =
+        store->CreateGoogleUser("same-device", Economy{.coin_a = 5}, this->kNow);
+    ids[static_cast<std::size_t>(i)] = result.user.id;
+    if (result.created) ++created;
+  });
+  EXPECT_EQ(created, 1);
+  EXPECT_THAT(ids, ::testing::Each(ids.front()));
+  EXPECT_EQ(store->ListLedger(ids.front()).size(), 1u) << "the starting gems were granted once";
+}
+
+TYPED_TEST(StoreLifecycleTest, ConcurrentStageResultsKeepRankCountsExact) {
+  auto store = OpenStore(this->backend_.Address(), StoreOptions{.max_connections = 8});
+  std::vector<UserId> users;
+  for (int i = 0; i < 8; ++i) users.push_back(this->NewPlayer("p" + std::to_string(i)));
+  // Every player climbs through the same totals at once, crossing rank blocks, so the
+  // per-total and per-block counters are contended.
+  this->RunTogether(8, [&](int i) {
+    for (std::uint32_t stage = 1; stage <= 6; ++stage) {
+      store->RecordStageResult(users[static_cast<std::size_t>(i)], stage, 0, 30,
+                               this->kNow + stage);
+    }
+  });
+  const Ranking ranking = store->GetRanking(users.back(), 10);
+  EXPECT_EQ(ranking.ranked_players, 8u);
+  ASSERT_EQ(ranking.top.size(), 8u);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    EXPECT_EQ(ranking.top[i].star_total, 180u);
+    EXPECT_EQ(ranking.top[i].user, users[i]) << "equal totals at equal times: lower id first";
+    EXPECT_EQ(store->GetRanking(users[i], 0).own->rank, i);
+  }
+}
+
+TYPED_TEST(StoreLifecycleTest, EverythingSurvivesClosingAndReopening) {
+  Store* store = this->store_.get();
+  const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 9});
+  store->CreateSession("hash-1", user, this->kNow + 1000);
+  store->RecordStageResult(user, 4, 321, 2, this->kNow + 1);
+  store->UpdateEconomy(
+      user, Economy{.coin_a = 4, .item_c = 2}, [](const Economy&, const Economy&) { return true; },
+      "shop", this->kNow + 2);
+  store->SetAchievement(user, 2, true, this->kNow);
+  store->RecordLoginDay(user, 20'000);
+  store->AddInvitedFriends(user, {"f1"}, this->kNow);
+  store->ClaimMission(user, "invite_friend", 1, Reward{.coin_a = 3}, this->kNow + 3);
+
+  this->Reopen();
+  store = this->store_.get();
+  EXPECT_EQ(store->FindUserByGoogleId("g-1")->id, user);
+  EXPECT_EQ(store->FindSession("hash-1", this->kNow), user);
+  EXPECT_THAT(store->ListStages(user), ::testing::ElementsAre(StageRecord{4, 321, 2}));
+  EXPECT_EQ(store->GetProgress(user).star_total, 2u);
+  EXPECT_EQ(store->GetRanking(user, 5).own->rank, 0u);
+  EXPECT_EQ(store->GetEconomy(user), (Economy{.coin_a = 7, .item_c = 2}));
+  EXPECT_EQ(store->ListLedger(user).size(), 4u);
+  EXPECT_EQ(store->ListAchievements(user).size(), 1u);
+  EXPECT_THAT(store->ListLoginDays(user), ::testing::ElementsAre(20'000));
+  EXPECT_EQ(store->CountInvitedFriends(user), 1u);
+  EXPECT_FALSE(
+      store->ClaimMission(user, "invite_friend", 1, Reward{.coin_a = 3}, this->kNow).claimed);
+}
+
+TYPED_TEST(StoreLifecycleTest, MigrationsRunOnceAcrossReopens) {
+  this->Reopen();
+  this->Reopen();
+  auto raw = this->backend_.Connect();
+  const SqlStatement versions{900, "SELECT COUNT(*), MAX(version) FROM schema_version"};
+  const SqlResult rows = raw->Run(versions, {});
+  EXPECT_EQ(rows.Int(0, 0), LatestSchemaVersion());
+  EXPECT_EQ(rows.Int(0, 1), LatestSchemaVersion());
+}
+
+TYPED_TEST(StoreLifecycleTest, ADatabaseFromANewerServerIsRefused) {
+  this->store_.reset();
+  this->backend_.Connect()->Execute(
+      "INSERT INTO schema_version (version, applied_at) VALUES (999, 0)");
+  try {
+    OpenStore(this->backend_.Address());
+    FAIL() << "expected a StoreError";
+  } catch (const StoreError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("newer"));
+  }
+}
+
+// ---- opening addresses ----
+
+TEST(OpenStoreTest, RefusesAddressesItCannotOpenWithoutEchoingSecrets) {
+  const std::string unknown[] = {"",
+                                 "mysql://admin:s3cret@db/game",
+                                 "sqlite:",
+                                 "game.db",
+                                 "postgresql://admin:s3cret@127.0.0.1:1/game",
+                                 "sqlite:/proc/no-such-folder/game.db"};
+  for (const std::string& address : unknown) {
+    SCOPED_TRACE(address);
+    try {
+      OpenStore(address);
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("storage: "));
+      EXPECT_THAT(error.what(), Not(HasSubstr("s3cret")));
+    }
+  }
+}
+
+TEST(OpenStoreTest, SqliteCreatesMissingFoldersAndUsesWal) {
+  SqliteBackend backend;
+  const std::string path = backend.folder + "/a/b/game.db";
+  auto store = OpenStore("sqlite:" + path);
+  store->CreateGoogleUser("g", {}, 1);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  SqliteConnection raw(path);
+  EXPECT_EQ(raw.Run({901, "PRAGMA journal_mode"}, {}).Text(0, 0), "wal");
+}
+
+TEST(PgServerTest, ServesLoopbackAndLeavesNothingBehind) {
+  std::string folder;
+  std::string uri;
+  {
+    testing::PgServer server;
+    folder = server.folder();
+    uri = server.CreateDatabase();
+    EXPECT_THAT(uri, ::testing::StartsWith("postgresql://postgres@127.0.0.1:"));
+    EXPECT_TRUE(std::filesystem::exists(folder));
+    PgConnection connection(uri);
+    EXPECT_EQ(connection.Run({902, "SELECT 1 + 1"}, {}).Int(0, 0), 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_THROW(PgConnection{uri}, StoreError) << "the server is gone";
+}
+
+}  // namespace
+}  // namespace prismdrop::server
