@@ -78,8 +78,8 @@ std::vector<int> ShippedLevels(const fs::path& levels) {
 }
 
 bool PictureExists(const fs::path& assets, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos ||
-      name.find("..") != std::string_view::npos)
+  // A plain relative path inside the sprite folder.
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos)
     return false;
   const fs::path base = assets / "sprites" / std::string(name);
   return fs::exists(base.string() + ".svg") || fs::exists(base.string() + ".png");
