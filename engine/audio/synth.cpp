@@ -16,8 +16,11 @@ using nlohmann::json;
 
 constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 192000;
-constexpr std::size_t kMaxVoices = 256;      // per effect recipe
-constexpr std::size_t kMaxNotes = 20000;     // per music recipe, all tracks together
+constexpr std::size_t kMaxVoices = 256;   // per effect recipe
+constexpr std::size_t kMaxNotes = 20000;  // per music recipe, all tracks together
+// Total sounding time of all notes of one recipe, in seconds: bounds the rendering work of a bad
+// recipe (the shipped music loops use under 200 s).
+constexpr double kMaxVoiceSeconds = 3000.0;
 constexpr double kMaxSegmentSeconds = 30.0;  // longest attack, decay, release or glide
 constexpr double kMaxFrequency = 20000.0;    // Hz, the top of hearing
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -495,6 +498,13 @@ std::vector<int16_t> ToPcm(const std::vector<double>& mix, double gain) {
   return pcm;
 }
 
+// True when the notes together sound no longer than kMaxVoiceSeconds.
+bool WithinWorkLimit(const std::vector<Note>& notes) {
+  double total = 0.0;
+  for (const Note& note : notes) total += note.hold + note.timbre.release;
+  return total <= kMaxVoiceSeconds;
+}
+
 SynthResult Failure(std::string error) {
   SynthResult result;
   result.error = std::move(error);
@@ -528,6 +538,10 @@ SynthResult RenderEffect(Fields& top, int sampleRate, double gain, uint32_t seed
     }
     notes.push_back(note);
   }
+  if (!WithinWorkLimit(notes)) {
+    top.Fail("voices", "sound for more than 3000 s in all");
+    return Failure(error);
+  }
   std::vector<double> mix(static_cast<std::size_t>(std::ceil(end * sampleRate)), 0.0);
   for (const Note& note : notes) RenderNote(note, sampleRate, mix, false);
   SynthResult result;
@@ -556,6 +570,10 @@ SynthResult RenderMusic(Fields& top, int sampleRate, double gain, uint32_t seed,
     ReadTrack(fields, sampleRate, tempo, beats, MixSeed(seed, static_cast<uint32_t>(i) + 1000u),
               notes);
     if (!error.empty()) return Failure(error);
+  }
+  if (!WithinWorkLimit(notes)) {
+    top.Fail("tracks", "sound for more than 3000 s in all");
+    return Failure(error);
   }
   const auto length = static_cast<std::size_t>(std::llround(seconds * sampleRate));
   std::vector<double> mix(std::max<std::size_t>(length, 1), 0.0);
