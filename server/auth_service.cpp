@@ -1,0 +1,164 @@
+// Sign-up and sign-in: identity checks, password hashing and session tokens.
+#include "server/auth_service.h"
+
+#include "server/credentials.h"
+#include "server/economy_rules.h"
+#include "server/request_checks.h"
+
+namespace prismdrop::server {
+
+namespace {
+
+// Verified against when an account is unknown, so that an unknown account takes as long to
+// refuse as a wrong password and sign-in timing does not reveal which accounts exist.
+const std::string& DummyPasswordHash() {
+  static const std::string hash = HashPassword("no such account, no such password");
+  return hash;
+}
+
+// The fields of a sign-in type the request does not use must be empty.
+std::string CheckUnusedEmpty(std::initializer_list<std::string_view> fields) {
+  for (std::string_view field : fields) {
+    if (!field.empty()) return "a field of another sign-in type is set";
+  }
+  return {};
+}
+
+std::string CheckAccountFields(std::string_view account, std::string_view password) {
+  std::string why = CheckAccountName(account);
+  return why.empty() ? CheckPassword(password) : why;
+}
+
+}  // namespace
+
+std::optional<UserId> AuthService::RegisteredUser(const GameServerAuth::RegisterRequest& request,
+                                                  std::string& why) {
+  // The display name is the server's own; a name sent along is checked and not used.
+  if (why = CheckFreeText(request.name(), 64); !why.empty()) return std::nullopt;
+  Store& store = context_.store();
+  switch (request.authtype()) {
+    case GameServerAuth::AUTH_TYPE_GOOGLE:
+      why = CheckPlatformId(request.google_id());
+      if (why.empty()) {
+        why = CheckUnusedEmpty(
+            {request.account(), request.password(), request.facebook_id(), request.apple_id()});
+      }
+      if (!why.empty()) return std::nullopt;
+      // A known id answers its existing player: a reinstalled game gets its progress back.
+      return store.CreateGoogleUser(request.google_id(), StartingEconomy(), context_.Now()).user.id;
+    case GameServerAuth::AUTH_TYPE_ACCOUNT: {
+      why = CheckAccountFields(request.account(), request.password());
+      if (why.empty()) {
+        why = CheckUnusedEmpty({request.facebook_id(), request.google_id(), request.apple_id()});
+      }
+      if (!why.empty()) return std::nullopt;
+      const std::string hash = HashPassword(request.password());
+      if (hash.empty()) throw std::runtime_error("password hashing failed (out of memory)");
+      auto user =
+          store.CreateAccountUser(request.account(), hash, StartingEconomy(), context_.Now());
+      if (!user) {
+        why = "account name is taken";
+        return std::nullopt;
+      }
+      return user->id;
+    }
+    default:
+      why = "sign-in type not offered";
+      return std::nullopt;
+  }
+}
+
+std::optional<UserId> AuthService::LoggedInUser(const GameServerAuth::LoginRequest& request,
+                                                std::string& why) {
+  // The game sends no user id; one that is sent must be the signed-in player's.
+  std::optional<UserId> claimed_id;
+  if (!request.user_id().empty()) {
+    claimed_id = ParseUserIdText(request.user_id());
+    if (!claimed_id) {
+      why = "user id is not a number";
+      return std::nullopt;
+    }
+  }
+  Store& store = context_.store();
+  std::optional<User> user;
+  switch (request.authtype()) {
+    case GameServerAuth::AUTH_TYPE_GOOGLE:
+      why = CheckPlatformId(request.google_id());
+      if (why.empty()) {
+        why = CheckUnusedEmpty(
+            {request.account(), request.password(), request.facebook_id(), request.apple_id()});
+      }
+      if (!why.empty()) return std::nullopt;
+      user = store.FindUserByGoogleId(request.google_id());
+      if (!user) why = "unknown player";
+      break;
+    case GameServerAuth::AUTH_TYPE_ACCOUNT:
+      why = CheckAccountFields(request.account(), request.password());
+      if (why.empty()) {
+        why = CheckUnusedEmpty({request.facebook_id(), request.google_id(), request.apple_id()});
+      }
+      if (!why.empty()) return std::nullopt;
+      user = store.FindUserByAccount(request.account());
+      if (!VerifyPassword(user ? user->password_hash : DummyPasswordHash(), request.password())) {
+        user.reset();
+        why = "wrong account or password";
+      }
+      break;
+    default:
+      why = "sign-in type not offered";
+      return std::nullopt;
+  }
+  if (user && claimed_id && *claimed_id != user->id) {
+    why = "user id does not match";
+    return std::nullopt;
+  }
+  if (!user) return std::nullopt;
+  return user->id;
+}
+
+void AuthService::SignIn(UserId user, GameServerAuth::GameServerAuthReply& reply) {
+  const UnixMicros now = context_.Now();
+  const std::string token = NewToken();
+  const auto lifetime = context_.settings().token_lifetime;
+  context_.store().CreateSession(
+      TokenHash(token), user,
+      now + std::chrono::duration_cast<std::chrono::microseconds>(lifetime).count());
+  context_.store().RecordLoginDay(user, context_.Today(now));
+  reply.set_success(true);
+  reply.set_user_id(std::to_string(user));
+  reply.set_token(token);
+  reply.set_expires_in(std::to_string(lifetime.count()));
+}
+
+grpc::Status AuthService::Register(grpc::ServerContext*,
+                                   const GameServerAuth::RegisterRequest* request,
+                                   GameServerAuth::GameServerAuthReply* reply) {
+  return RunCall("GameAuthServices/Register", [&](CallScope& call) {
+    std::string why;
+    if (auto user = RegisteredUser(*request, why)) {
+      call.SetUser(*user);
+      SignIn(*user, *reply);
+    } else {
+      reply->set_success(false);
+      call.Refuse(why);
+    }
+    return grpc::Status::OK;
+  });
+}
+
+grpc::Status AuthService::Login(grpc::ServerContext*, const GameServerAuth::LoginRequest* request,
+                                GameServerAuth::GameServerAuthReply* reply) {
+  return RunCall("GameAuthServices/Login", [&](CallScope& call) {
+    std::string why;
+    if (auto user = LoggedInUser(*request, why)) {
+      call.SetUser(*user);
+      SignIn(*user, *reply);
+    } else {
+      reply->set_success(false);
+      call.Refuse(why);
+    }
+    return grpc::Status::OK;
+  });
+}
+
+}  // namespace prismdrop::server

@@ -1,0 +1,16 @@
+// Turns gRPC's answer to a request payload that does not decode (INTERNAL with no text, before
+// any handler runs) into INVALID_ARGUMENT naming the method, and logs the call like the others.
+#pragma once
+
+#include <grpcpp/support/server_interceptor.h>
+
+namespace prismdrop::server {
+
+class MalformedRequestInterceptorFactory final
+    : public grpc::experimental::ServerInterceptorFactoryInterface {
+ public:
+  grpc::experimental::Interceptor* CreateServerInterceptor(
+      grpc::experimental::ServerRpcInfo* info) override;
+};
+
+}  // namespace prismdrop::server

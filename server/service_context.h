@@ -1,0 +1,96 @@
+// What every service handler shares: the store, the settings, the clock, and the bookkeeping of
+// one call (its log line, the user it acts for, turning failures into gRPC statuses).
+#pragma once
+
+#include <grpcpp/grpcpp.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "proto/User.pb.h"
+#include "server/calendar_day.h"
+#include "server/storage/store.h"
+
+namespace prismdrop::server {
+
+struct ServiceSettings {
+  std::chrono::seconds token_lifetime{30 * 24 * 3600};
+  uint32_t ranking_size = 5;
+  TimeZone zone = TimeZone::Fixed(0);  // decides the calendar day of daily missions
+};
+
+// Microseconds since the Unix epoch, UTC. Tests install a fixed clock.
+using Clock = std::function<UnixMicros()>;
+UnixMicros SystemNow();
+
+class ServiceContext {
+ public:
+  ServiceContext(Store& store, ServiceSettings settings, Clock clock = SystemNow)
+      : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {}
+
+  Store& store() const { return store_; }
+  const ServiceSettings& settings() const { return settings_; }
+  UnixMicros Now() const { return clock_(); }
+  // The calendar day of `now` in the configured zone.
+  DayNumber Today(UnixMicros now) const;
+
+ private:
+  Store& store_;
+  ServiceSettings settings_;
+  Clock clock_;
+};
+
+// One call in flight. Writes one log line when it ends: method, user id, status, milliseconds,
+// and why a request was refused. Never holds a token, a password or a platform id.
+class CallScope {
+ public:
+  explicit CallScope(const char* method);
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  void SetUser(UserId user) { user_ = user; }
+  // Marks an answer with `success` false; `why` is a fixed text of ours, never request data.
+  void Refuse(std::string_view why) { refused_ = why; }
+  void Finish(const grpc::Status& status) { status_ = status; }
+
+ private:
+  const char* method_;
+  std::chrono::steady_clock::time_point start_;
+  UserId user_ = 0;
+  std::string refused_;
+  grpc::Status status_;
+};
+
+// Runs a handler body: a StoreError becomes UNAVAILABLE and any other exception INTERNAL, with a
+// log line; the body's own status passes through.
+grpc::Status FailedCall(CallScope& call, const std::exception_ptr& failure);
+
+template <typename Body>
+grpc::Status RunCall(const char* method, Body&& body) {
+  CallScope call(method);
+  grpc::Status status;
+  try {
+    status = body(call);
+  } catch (...) {
+    status = FailedCall(call, std::current_exception());
+  }
+  call.Finish(status);
+  return status;
+}
+
+// Finds the session of `token`: UNAUTHENTICATED when the token is missing, malformed, unknown or
+// expired; otherwise sets `user` and records it in the call.
+grpc::Status Authenticate(const ServiceContext& context, std::string_view token, CallScope& call,
+                          UserId& user);
+
+// "OK", "UNAUTHENTICATED" ... for the log.
+const char* StatusCodeName(grpc::StatusCode code);
+
+// The wire's economy record; play_count is the server's star total.
+::User::GameInfo ToGameInfo(const Economy& economy, uint32_t star_total);
+
+}  // namespace prismdrop::server
