@@ -146,3 +146,6 @@ class GameObject final : public Object {
 void DontDestroyOnLoad(GameObject* obj);
 
 }  // namespace engine
+
+// The component templates above need the full Component class.
+#include "engine/core/component.h"  // IWYU pragma: export

@@ -29,10 +29,11 @@ class Time {
   // Longest frame the game advances by (a stall longer than this is clipped), in seconds.
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
 
+  // Back to the start: zero times, scale 1 (tests and tools).
+  static void Reset();
+
  private:
   friend class FrameLoop;
-  friend class World;
-  static void Reset();
 
   static inline double time_ = 0.0;
   static inline double unscaledTime_ = 0.0;

@@ -210,24 +210,28 @@ void World::RunPhase(Phase phase) {
   walking_ = false;
 }
 
-void World::NotifyApplicationPause(bool paused) {
-  JoinPending();
-  const size_t count = updateList_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = updateList_[i];
-    if (!c || c->destroyed_ || !c->isActiveAndEnabled()) continue;
-    Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+void World::ForEachEnabled(const char* method, void (*call)(Component&, bool), bool arg) {
+  // Snapshot both lists: a handler may add components (they are not called this time).
+  std::vector<ObjectId> targets;
+  for (const auto* list : {&updateList_, &joining_}) {
+    for (Component* c : *list) {
+      if (c && !c->destroyed_ && c->enabledCalled_) targets.push_back(c->id());
+    }
+  }
+  for (ObjectId id : targets) {
+    auto* c = static_cast<Component*>(Lookup(id));
+    if (c && c->enabledCalled_) Call(*c, method, [c, call, arg] { call(*c, arg); });
   }
 }
 
+void World::NotifyApplicationPause(bool paused) {
+  ForEachEnabled(
+      "OnApplicationPause", [](Component& c, bool p) { c.OnApplicationPause(p); }, paused);
+}
+
 void World::NotifyApplicationQuit() {
-  JoinPending();
-  const size_t count = updateList_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = updateList_[i];
-    if (!c || c->destroyed_ || !c->isActiveAndEnabled()) continue;
-    Call(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
-  }
+  ForEachEnabled(
+      "OnApplicationQuit", [](Component& c, bool) { c.OnApplicationQuit(); }, false);
 }
 
 // ---------------------------------------------------------------------------------------------

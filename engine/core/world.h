@@ -76,6 +76,7 @@ class World {
   static void CallEnable(Component& c);
   static void CallDisable(Component& c);
   static void ApplyActivity(GameObject& obj, bool parentActive);
+  static void ForEachEnabled(const char* method, void (*call)(Component&, bool), bool arg);
 
   static inline std::vector<ObjectSlot> slots_;  // slot 0 stays empty: it means "none"
   static inline std::vector<uint32_t> freeSlots_;

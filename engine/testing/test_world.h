@@ -1,0 +1,60 @@
+// Test harness for engine and game code: a fresh engine state per test, scenes built from JSON
+// text, frames run with a fixed delta as fast as the CPU allows, injected touches and keys,
+// captured log lines and a private data folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/vector.h"
+
+namespace engine::testing {
+
+// Frame length the harness uses unless told otherwise: 1/60 s.
+inline constexpr float kDefaultDelta = 1.0f / 60.0f;
+
+// Destroys every object and routine and resets time, input, scene, application state and the
+// settings held in memory. Registered component types stay registered.
+void ResetEngine();
+
+class TestWorld {
+ public:
+  // Resets the engine, seeds randomness with `seed`, points the settings store at a new empty
+  // temporary folder and registers the core engine components.
+  explicit TestWorld(uint64_t seed = 1);
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  // Builds a scene from a JSON description (the scene file format); false when it is broken.
+  bool LoadScene(std::string_view json, std::string_view name = "test");
+
+  // Runs `count` frames of `delta` seconds each.
+  void RunFrames(int count, float delta = kDefaultDelta);
+  // Runs frames of `delta` until at least `seconds` of unscaled time have passed.
+  void RunSeconds(float seconds, float delta = kDefaultDelta);
+
+  // Touch events in screen pixels (origin top-left); they take effect in the next frame.
+  void TouchDown(Vector2 screen, int finger = 0);
+  void TouchMove(Vector2 screen, int finger = 0);
+  void TouchUp(Vector2 screen, int finger = 0);
+  // Press, one frame, release, one frame.
+  void Tap(Vector2 screen, int finger = 0);
+  // Key down, one frame, key up, one frame.
+  void PressKey(KeyCode key);
+
+  // Every log line written since construction (not echoed to stderr).
+  LogCapture& log() { return log_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+ private:
+  std::filesystem::path dataDir_;
+  LogCapture log_;
+};
+
+}  // namespace engine::testing
