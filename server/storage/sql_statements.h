@@ -73,68 +73,71 @@ inline constexpr Statement kTopRanked{
     16,
     "SELECT id, display_name, star_total FROM users WHERE star_total > 0 "
     "ORDER BY star_total DESC, star_total_at, id LIMIT $1"};
-inline constexpr Statement kPlayersInBlocksAbove{
-    17, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > $1"};
-inline constexpr Statement kPlayersInBucketsBetween{
-    18,
-    "SELECT COALESCE(SUM(players), 0) FROM rank_buckets WHERE star_total > $1 AND "
-    "star_total < $2"};
-inline constexpr Statement kTiesReachedBefore{
-    19,
-    "SELECT COUNT(*) FROM users WHERE star_total > 0 AND star_total = $1 AND "
-    "(star_total_at < $2 OR (star_total_at = $2 AND id < $3))"};
-inline constexpr Statement kRankedPlayers{20, "SELECT COALESCE(SUM(players), 0) FROM rank_blocks"};
+// The viewer's total, name, rank and the number of ranked players. The rank is the players in
+// higher blocks, in higher totals of the viewer's block and with the same total reached earlier
+// (or at the same time by a lower id); $2 is the number of totals per block.
+inline constexpr Statement kViewerRank{
+    17,
+    "SELECT u.star_total, u.display_name, "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_blocks), "
+    "CASE WHEN u.star_total = 0 THEN 0 ELSE "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_blocks WHERE block > u.star_total / $2) + "
+    "(SELECT COALESCE(SUM(players), 0) FROM rank_buckets WHERE star_total > u.star_total "
+    "AND star_total < (u.star_total / $2 + 1) * $2) + "
+    "(SELECT COUNT(*) FROM users o WHERE o.star_total > 0 AND o.star_total = u.star_total AND "
+    "(o.star_total_at, o.id) < (u.star_total_at, u.id)) "
+    "END FROM users u WHERE u.id = $1"};
 
 // ---- economy ----
 inline constexpr Statement kUpdateEconomy{
-    21,
+    18,
     "UPDATE users SET coin_a = $2, coin_b = $3, item_a = $4, item_b = $5, item_c = $6, "
     "item_d = $7, item_e = $8 WHERE id = $1"};
 inline constexpr Statement kInsertLedger{
-    22,
+    19,
     "INSERT INTO ledger (user_id, counter, reason, delta, balance_after, at) "
     "VALUES ($1, $2, $3, $4, $5, $6)"};
 inline constexpr Statement kListLedger{
-    23,
+    20,
     "SELECT id, counter, reason, delta, balance_after, at FROM ledger WHERE user_id = $1 "
     "ORDER BY id"};
 
 // ---- achievements, login days, friends, claims ----
 inline constexpr Statement kUpsertAchievement{
-    24,
+    21,
     "INSERT INTO achievements (user_id, achievement_id, done, updated_at) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (user_id, achievement_id) DO UPDATE SET done = excluded.done, "
     "updated_at = excluded.updated_at"};
 inline constexpr Statement kListAchievements{
-    25,
+    22,
     "SELECT achievement_id, done, updated_at FROM achievements WHERE user_id = $1 "
     "ORDER BY achievement_id"};
 inline constexpr Statement kInsertLoginDay{
-    26, "INSERT INTO login_days (user_id, day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
+    23, "INSERT INTO login_days (user_id, day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
 inline constexpr Statement kListLoginDays{
-    27, "SELECT day FROM login_days WHERE user_id = $1 ORDER BY day"};
+    24, "SELECT day FROM login_days WHERE user_id = $1 ORDER BY day"};
 inline constexpr Statement kInsertFriend{
-    28,
+    25,
     "INSERT INTO invited_friends (user_id, friend_id, invited_at) VALUES ($1, $2, $3) "
     "ON CONFLICT DO NOTHING"};
-inline constexpr Statement kCountFriends{29,
+inline constexpr Statement kCountFriends{26,
                                          "SELECT COUNT(*) FROM invited_friends WHERE user_id = $1"};
 inline constexpr Statement kInsertClaim{
-    30,
+    27,
     "INSERT INTO mission_claims (user_id, mission, step, claimed_at) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT DO NOTHING"};
 inline constexpr Statement kListClaims{
-    31,
+    28,
     "SELECT mission, step, claimed_at FROM mission_claims WHERE user_id = $1 "
     "ORDER BY mission, step"};
 
 // ---- schema version ----
 inline constexpr Statement kReadSchemaVersion{
-    32, "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
+    29, "SELECT COALESCE(MAX(version), 0) FROM schema_version"};
 inline constexpr Statement kWriteSchemaVersion{
-    33, "INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)"};
+    30, "INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)"};
 
-inline constexpr int kStatementCount = 34;
+inline constexpr int kStatementCount = 31;
 
 #undef PRISMDROP_USER_COLUMNS
 #undef PRISMDROP_ECONOMY_COLUMNS

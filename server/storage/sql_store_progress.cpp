@@ -86,19 +86,13 @@ Ranking SqlStore::GetRanking(UserId viewer, std::uint32_t count) {
       ranking.top.push_back(RankEntry{top.Int(r, 0), top.Text(r, 1), Counter32(top, r, 2),
                                       static_cast<std::uint32_t>(r)});
     }
-    ranking.ranked_players = static_cast<std::uint64_t>(c.Run(sql::kRankedPlayers, {}).Int(0, 0));
-
-    const Progress own = ReadUser(c, viewer).progress;
-    if (own.star_total == 0) return ranking;
-    const std::int64_t total = own.star_total;
-    const std::int64_t block = BlockOf(total);
-    const std::int64_t ahead =
-        c.Run(sql::kPlayersInBlocksAbove, {block}).Int(0, 0) +
-        c.Run(sql::kPlayersInBucketsBetween, {total, (block + 1) * kTotalsPerBlock}).Int(0, 0) +
-        c.Run(sql::kTiesReachedBefore, {total, own.star_total_at, viewer}).Int(0, 0);
-    const auto name = c.Run(sql::kUserById, {viewer});
-    ranking.own =
-        RankEntry{viewer, name.Text(0, 1), own.star_total, static_cast<std::uint32_t>(ahead)};
+    const auto own = c.Run(sql::kViewerRank, {viewer, kTotalsPerBlock});
+    if (own.empty()) throw StoreError("unknown user " + std::to_string(viewer));
+    ranking.ranked_players = static_cast<std::uint64_t>(own.Int(0, 2));
+    const std::uint32_t total = Counter32(own, 0, 0);
+    if (total > 0) {
+      ranking.own = RankEntry{viewer, own.Text(0, 1), total, Counter32(own, 0, 3)};
+    }
     return ranking;
   });
 }
