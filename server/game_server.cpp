@@ -123,9 +123,6 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
     throw std::runtime_error("cannot listen on " + config.listen +
                              " (address in use or not local?)");
   }
-  if (auto* health = server->server_->GetHealthCheckService()) {
-    for (const char* name : kServiceNames) health->SetServingStatus(name, true);
-  }
   server->janitor_ = std::thread([raw = server.get()] { raw->RunJanitor(); });
   LogInfo("server", "listening on " + config.listen.substr(0, config.listen.rfind(':')) + ":" +
                         std::to_string(server->port_) + " with " +
