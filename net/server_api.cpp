@@ -1,0 +1,269 @@
+// The server client facade: request filling, blocking calls, the chained refreshes and the reply
+// log lines. The session token never reaches a log line: only replies without it are logged.
+#include "net/server_api.h"
+
+#include <google/protobuf/util/json_util.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+
+#include "engine/core/log.h"
+#include "net/game_messages.h"
+#include "session/gam_state.h"
+
+ServerApi* ServerApi::Instance = nullptr;
+std::optional<::GameMission::GetMissionInfoReply> GameMessages::GameMission;
+
+std::string MessageJson(const google::protobuf::Message& message) {
+  std::string json;
+  google::protobuf::util::JsonPrintOptions options;  // defaults: lower camel, defaults left out
+  if (!google::protobuf::util::MessageToJsonString(message, &json, options).ok()) {
+    return "<" + message.GetTypeName() + " without JSON form>";
+  }
+  return json;
+}
+
+namespace {
+
+void LogReply(const char* label, const google::protobuf::Message& reply) {
+  engine::Log(std::string(label) + MessageJson(reply));
+}
+
+}  // namespace
+
+ServerApi::ServerApi(ServerSettings settings)
+    : _url(std::move(settings.endpoint)), deadline_(settings.deadline) {
+  Instance = this;
+}
+
+ServerApi::~ServerApi() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void ServerApi::Init() {
+  if (isInit_) return;
+  _channel = grpc::CreateChannel(_url, grpc::InsecureChannelCredentials());
+  _echoClient = GameServer::EchoServices::NewStub(_channel);
+  _authClient = GameServer::GameAuthServices::NewStub(_channel);
+  _gamePlayClient = GameServer::GamePlayServices::NewStub(_channel);
+  _missionClient = GameServer::MissionServices::NewStub(_channel);
+  isInit_ = true;
+}
+
+void ServerApi::RequireInit(const char* name) const {
+  if (!isInit_) {
+    throw ServerError(name, grpc::StatusCode::FAILED_PRECONDITION,
+                      "ServerApi.Init must run before the first server call");
+  }
+}
+
+template <class Stub, class Request, class Reply>
+Reply ServerApi::Call(const char* name, Stub* stub,
+                      grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
+                      const Request& request) {
+  RequireInit(name);
+  grpc::ClientContext context;
+  if (deadline_.count() > 0) context.set_deadline(std::chrono::system_clock::now() + deadline_);
+  Reply reply;
+  const grpc::Status status = (stub->*method)(&context, request, &reply);
+  if (!status.ok()) throw ServerError(name, status.error_code(), status.error_message());
+  return reply;
+}
+
+// ---- Echo and sign-in ---------------------------------------------------------------------
+
+::Echo::EchoReply ServerApi::Echo(const std::string& msg) {
+  ::Echo::EchoRequest request;
+  request.set_msg(msg);
+  return Call("Echo", _echoClient.get(), &GameServer::EchoServices::Stub::Echo, request);
+}
+
+GameServerAuth::GameServerAuthReply ServerApi::Register(
+    GameServerAuth::EAuthType authType, const std::string& account, const std::string& password,
+    const std::string& facebookId, const std::string& googleId, const std::string& appleId) {
+  GameServerAuth::RegisterRequest request;
+  request.set_authtype(authType);
+  request.set_account(account);
+  request.set_password(password);
+  request.set_facebook_id(facebookId);
+  request.set_google_id(googleId);
+  request.set_apple_id(appleId);
+  request.set_name("");
+  auto reply =
+      Call("Register", _authClient.get(), &GameServer::GameAuthServices::Stub::Register, request);
+  if (reply.success()) _token = reply.token();
+  return reply;
+}
+
+GameServerAuth::GameServerAuthReply ServerApi::Login(
+    GameServerAuth::EAuthType authType, const std::string& userId, const std::string& account,
+    const std::string& password, const std::string& facebookId, const std::string& googleId,
+    const std::string& appleId) {
+  GameServerAuth::LoginRequest request;
+  request.set_authtype(authType);
+  request.set_user_id(userId);
+  request.set_account(account);
+  request.set_password(password);
+  request.set_facebook_id(facebookId);
+  request.set_google_id(googleId);
+  request.set_apple_id(appleId);
+  auto reply =
+      Call("Login", _authClient.get(), &GameServer::GameAuthServices::Stub::Login, request);
+  if (reply.success()) _token = reply.token();
+  return reply;
+}
+
+// ---- Player record ------------------------------------------------------------------------
+
+User::GetUserInfoReply ServerApi::GetUserInfo() {
+  User::GetUserInfoReq request;
+  request.set_token(_token);
+  auto reply = Call("GetUserInfo", _gamePlayClient.get(),
+                    &GameServer::GamePlayServices::Stub::GetUserInfo, request);
+  LogReply("GetUserInfoReply: ", reply);
+  return reply;
+}
+
+User::GetUserRankListReply ServerApi::GetUserRankList() {
+  User::GetUserRankListReq request;
+  request.set_token(_token);
+  auto reply = Call("GetUserRankList", _gamePlayClient.get(),
+                    &GameServer::GamePlayServices::Stub::GetUserRankList, request);
+  GamState::setRankData(reply);
+  LogReply("GetUserRankListReply: ", reply);
+  return reply;
+}
+
+User::GetAchievementReply ServerApi::GetAchievement() {
+  User::GetAchievementReq request;
+  request.set_token(_token);
+  return Call("GetAchievement", _gamePlayClient.get(),
+              &GameServer::GamePlayServices::Stub::GetAchievement, request);
+}
+
+User::SetStageInfoReply ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score,
+                                                uint32_t starCount) {
+  User::SetStageInfoReq request;
+  request.set_token(_token);
+  request.set_stage_num(stageNum);
+  request.set_score(score);
+  request.set_star_count(starCount);
+  auto reply = Call("SetStageInfo", _gamePlayClient.get(),
+                    &GameServer::GamePlayServices::Stub::SetStageInfo, request);
+  LogReply("SetStageInfoReply: ", reply);
+  if (reply.success()) {
+    GetMissionInfo();
+    GetUserRankList();
+  }
+  return reply;
+}
+
+User::UpdateUserDataReply ServerApi::UpdateUserData() {
+  User::UpdateUserDataReq request;
+  request.set_token(_token);
+  request.set_play_count(GamState::PlayStar);
+  request.set_coin_a(GamState::G_Gems);
+  request.set_coin_b(kCoinB);
+  request.set_item_a(GamState::Item_ColorfulBomb);
+  request.set_item_b(GamState::Item_Stripes);
+  request.set_item_c(GamState::Item_Packages);
+  request.set_item_d(kItemD);
+  request.set_item_e(kItemE);
+  auto reply = Call("UpdateUserData", _gamePlayClient.get(),
+                    &GameServer::GamePlayServices::Stub::UpdateUserData, request);
+  LogReply("UpdateUserDataReply: ", reply);
+  return reply;
+}
+
+User::SetAchievementReply ServerApi::SetAchievement(int32_t achievementId, bool isDone) {
+  User::SetAchievementReq request;
+  request.set_token(_token);
+  request.set_achievement_id(achievementId);
+  request.set_is_done(isDone);
+  return Call("SetAchievement", _gamePlayClient.get(),
+              &GameServer::GamePlayServices::Stub::SetAchievement, request);
+}
+
+User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
+  User::GetDailyRewardReq request;
+  request.set_token(_token);
+  auto reply = Call("GetDailyRewardReply", _gamePlayClient.get(),
+                    &GameServer::GamePlayServices::Stub::GetDailyReward, request);
+  LogReply("GetDailyRewardReply: ", reply);
+  return reply;
+}
+
+// ---- Missions -----------------------------------------------------------------------------
+
+::GameMission::GetMissionInfoReply ServerApi::GetMissionInfo() {
+  ::GameMission::GetMissionInfoReq request;
+  request.set_token(_token);
+  auto reply = Call("GetMissionInfo", _missionClient.get(),
+                    &GameServer::MissionServices::Stub::GetMissionInfo, request);
+  GameMessages::GameMission = reply;
+  LogReply("GetMissionInfo: ", reply);
+  return reply;
+}
+
+::GameMission::GetMissionRewardInviteFriendReply ServerApi::GetMissionRewardInviteFriend() {
+  ::GameMission::GetMissionRewardInviteFriendReq request;
+  request.set_token(_token);
+  return Call("GetMissionRewardInviteFriend", _missionClient.get(),
+              &GameServer::MissionServices::Stub::GetMissionRewardInviteFriend, request);
+}
+
+::GameMission::SetMissionInviteFriendProgressReply ServerApi::SetMissionInviteFriendProgress(
+    const std::vector<std::string>& friendIdList) {
+  ::GameMission::SetMissionInviteFriendProgressReq request;
+  request.set_token(_token);
+  for (const auto& id : friendIdList) request.add_friend_id_list(id);
+  return Call("SetMissionInviteFriendProgress", _missionClient.get(),
+              &GameServer::MissionServices::Stub::SetMissionInviteFriendProgress, request);
+}
+
+::GameMission::GetMissionDailyViewAdsReply ServerApi::GetMissionDailyViewAds() {
+  ::GameMission::GetMissionDailyViewAdsReq request;
+  request.set_token(_token);
+  return Call("GetMissionDailyViewAds", _missionClient.get(),
+              &GameServer::MissionServices::Stub::GetMissionDailyViewAds, request);
+}
+
+::GameMission::GetMissionDailyLoginRewardReply ServerApi::GetMissionDailyLoginReward() {
+  ::GameMission::GetMissionDailyLoginRewardReq request;
+  request.set_token(_token);
+  auto reply = Call("GetMissionDailyLoginReward", _missionClient.get(),
+                    &GameServer::MissionServices::Stub::GetMissionDailyLoginReward, request);
+  LogReply("GetMissionDailyLoginRewardReply: ", reply);
+  // The server's gem count is taken whatever `success` says; no game_info leaves it as it is.
+  if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
+  return reply;
+}
+
+::GameMission::GetMissionSevenDayLoginReply ServerApi::GetMissionSevenDayLogin() {
+  ::GameMission::GetMissionSevenDayLoginReq request;
+  request.set_token(_token);
+  auto reply = Call("GetMissionSevenDayLogin", _missionClient.get(),
+                    &GameServer::MissionServices::Stub::GetMissionSevenDayLogin, request);
+  LogReply("GetMissionSevenDayLoginReply: ", reply);
+  if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
+  return reply;
+}
+
+::GameMission::GetMissionStarPassReply ServerApi::GetMissionStarPass() {
+  ::GameMission::GetMissionStarPassReq request;
+  request.set_token(_token);
+  auto reply = Call("GetMissionStarPass", _missionClient.get(),
+                    &GameServer::MissionServices::Stub::GetMissionStarPass, request);
+  LogReply("GetMissionStarPass: ", reply);
+  if (reply.success()) GetMissionInfo();
+  return reply;
+}
+
+::GameMission::GetMissionRewardStageReply ServerApi::GetMissionRewardStage() {
+  ::GameMission::GetMissionRewardStageReq request;
+  request.set_token(_token);
+  auto reply = Call("GetMissionRewardStage", _missionClient.get(),
+                    &GameServer::MissionServices::Stub::GetMissionRewardStage, request);
+  LogReply("GetMissionRewardStage: ", reply);
+  if (reply.success()) GetMissionInfo();
+  return reply;
+}

@@ -1,0 +1,29 @@
+// The error a failed server call raises: which facade call failed, the gRPC status code and the
+// status detail text. It leaves the handler that made the call; the engine's handler boundary
+// logs it and the game goes on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <grpcpp/support/status.h>
+
+class ServerError : public std::runtime_error {
+ public:
+  // `call` is the facade call's name ("GetUserInfo"); `detail` is the status detail as the
+  // server or the transport gave it (often empty).
+  ServerError(std::string call, grpc::StatusCode code, std::string detail);
+
+  const std::string& call() const { return call_; }
+  grpc::StatusCode code() const { return code_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string call_;
+  grpc::StatusCode code_;
+  std::string detail_;
+};
+
+// Upper-case name of a status code as gRPC writes it ("UNAVAILABLE"); "CODE_<n>" for a number
+// outside the known range.
+std::string StatusCodeName(grpc::StatusCode code);

@@ -1,0 +1,10 @@
+// example_api: a connectivity check. When its object is created it opens the facade and echoes
+// "hello world", logging the server's answer. It takes no part in sign-in.
+#pragma once
+
+#include "engine/core/component.h"
+
+class example_api : public engine::Component {
+ protected:
+  void Awake() override;
+};

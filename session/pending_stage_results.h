@@ -1,0 +1,31 @@
+// Level results that did not reach the game server (the call failed), kept in the stored
+// settings until a later report succeeds, so a won level is never lost for the server.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Stored-settings key (text) of the results waiting to be sent: "stage/score/stars" entries
+// separated by ';', for example "12/3450/3;13/800/1".
+inline constexpr const char* kPendingStageResultsKey = "PendingStageResults";
+
+struct StageResult {
+  uint32_t stage = 0;
+  uint32_t score = 0;
+  uint32_t star = 0;
+  bool operator==(const StageResult&) const = default;
+};
+
+// Parses the stored text; malformed entries are skipped and each named in `errors`.
+std::vector<StageResult> ParseStageResults(const std::string& text,
+                                           std::vector<std::string>* errors);
+std::string FormatStageResults(const std::vector<StageResult>& results);
+// Adds `result`; an entry of the same stage keeps the better score and the better stars, since
+// the server keeps a level's best anyway.
+void MergeStageResult(std::vector<StageResult>& results, const StageResult& result);
+
+// The waiting results in the stored settings (malformed entries logged and dropped).
+std::vector<StageResult> LoadPendingStageResults();
+// Stores `results` (an empty list removes the key) and saves the settings.
+void StorePendingStageResults(const std::vector<StageResult>& results);

@@ -1,0 +1,204 @@
+// The start screen's play sequence against an in-process server: both sign-in paths, a play
+// press before the platform answered, refusals, failures part-way and a server that is down.
+#include "session/sign_in_sequence.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
+#include "engine/core/settings.h"
+#include "net/server_api.h"
+#include "net/testing/fake_game_server.h"
+#include "session/android_api.h"
+#include "session/gam_state.h"
+#include "session/testing/session_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kToken = "session-token-91c2";
+constexpr const char* kPlatformId = "0123456789abcdef0123456789abcdef";
+
+class SignInTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    MakeStartScreen();
+    for (auto* reply : {&server.Register.reply, &server.Login.reply}) {
+      reply->set_success(true);
+      reply->set_user_id("user-77");
+      reply->set_token(kToken);
+    }
+    auto* info = server.GetUserInfo.reply.mutable_data()->mutable_info_data();
+    info->set_coin_a(55);
+    info->set_item_a(1);
+    info->set_item_b(2);
+    info->set_item_c(3);
+    auto* stage = server.GetUserInfo.reply.mutable_data()->add_stagelist();
+    stage->set_stagenum(3);
+    stage->set_score(1500);
+    stage->set_star_count(3);
+    server.GetUserRankList.reply.mutable_user_rank()->set_total_count(31);
+    UseServerAt(server.address());
+  }
+  void UseServerAt(const std::string& address) {
+    ServerSettings settings;
+    settings.endpoint = address;
+    api = std::make_unique<ServerApi>(settings);
+  }
+  // The play button with its hidden "Loading" child; opening the scene "game" destroys them.
+  void MakeStartScreen() {
+    button = engine::GameObject::Create("Play");
+    loading = engine::GameObject::Create("Loading", button);
+    loading->SetActive(false);
+  }
+  bool LoadingShown() const {
+    const engine::GameObject* shown = loading.get();
+    return shown != nullptr && shown->activeSelf();
+  }
+  void PlatformSignedIn() { AndroidAPI::isLogIn = true, AndroidAPI::ID = kPlatformId; }
+  // Presses play as the button would: through the engine's handler boundary.
+  bool Press() {
+    return engine::RunGuarded([&] { SignInSequence::Play(*button); },
+                              [] { return std::string("StartPlayButton.Play on \"Play\""); });
+  }
+
+  testing_server::FakeGameServer server;
+  std::unique_ptr<ServerApi> api;
+  engine::ObjectRef button;
+  engine::ObjectRef loading;
+};
+
+TEST_F(SignInTest, PlayBeforeThePlatformAnsweredDoesNothing) {
+  engine::Settings::SetString(kUserIdKey, "user-77");
+  log.Clear();
+  EXPECT_TRUE(Press());
+  EXPECT_THAT(server.Calls(), IsEmpty());
+  EXPECT_THAT(log.texts(), IsEmpty());
+  EXPECT_FALSE(api->isInit());
+}
+
+TEST_F(SignInTest, AFailedPlatformSignInLeavesTheButtonInert) {
+  AndroidAPI::ProcessAuthentication(SignInStatus::Canceled);
+  EXPECT_TRUE(Press());
+  EXPECT_THAT(server.Calls(), IsEmpty());
+}
+
+TEST_F(SignInTest, AFirstSignInRegistersRestoresEveryListedLevelAndOpensTheGame) {
+  PlatformSignedIn();
+  engine::Settings::SetInt("Level.003.StarsCount", 1);
+  engine::Settings::SetInt("Score3", 99999);
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(server.Calls(),
+              ElementsAre("Register", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
+  const auto request = server.Register.LastRequest();
+  EXPECT_EQ(request.authtype(), GameServerAuth::AUTH_TYPE_GOOGLE);
+  EXPECT_EQ(request.google_id(), kPlatformId);
+  EXPECT_EQ(request.name(), "");
+  EXPECT_EQ(request.account(), "");
+  EXPECT_EQ(request.password(), "");
+  EXPECT_EQ(request.facebook_id(), "");
+  EXPECT_EQ(request.apple_id(), "");
+  EXPECT_EQ(server.GetUserInfo.LastRequest().token(), kToken);
+
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
+  EXPECT_EQ(engine::Settings::GetInt("Level.003.StarsCount"), 3);
+  EXPECT_EQ(engine::Settings::GetInt("Score3"), 1500);
+  EXPECT_FALSE(engine::Settings::HasKey(kRestorePendingKey));
+  EXPECT_TRUE(SavedSettingsContain("user-77"));
+  EXPECT_EQ(GamState::G_Gems, 55u);
+  EXPECT_EQ(GamState::Item_Packages, 3u);
+  EXPECT_EQ(GamState::PlayStar, 31u);
+  EXPECT_TRUE(log.Contains("Register success : true"));
+  EXPECT_TRUE(log.Contains("Register user_id : user-77"));
+  EXPECT_TRUE(log.Contains("First Play Game !!!"));
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+}
+
+TEST_F(SignInTest, AReturningDeviceLogsInAndKeepsItsOwnProgress) {
+  PlatformSignedIn();
+  engine::Settings::SetString(kUserIdKey, "user-77");
+  engine::Settings::SetInt("Level.003.StarsCount", 1);
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(server.Calls(),
+              ElementsAre("Login", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
+  const auto request = server.Login.LastRequest();
+  EXPECT_EQ(request.authtype(), GameServerAuth::AUTH_TYPE_GOOGLE);
+  EXPECT_EQ(request.google_id(), kPlatformId);
+  EXPECT_EQ(request.user_id(), "");  // the server finds the player by the platform id
+  EXPECT_EQ(engine::Settings::GetInt("Level.003.StarsCount"), 1);
+  EXPECT_FALSE(engine::Settings::HasKey("Score3"));
+  EXPECT_EQ(GamState::G_Gems, 55u);
+  EXPECT_FALSE(log.Contains("First Play Game"));
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+}
+
+TEST_F(SignInTest, ARefusedSignInStoresNothingAndStaysOnTheStartScreen) {
+  struct Case {
+    const char* name;
+    bool returning;
+  };
+  for (const Case c : {Case{"login refused", true}, Case{"register refused", false}}) {
+    SCOPED_TRACE(c.name);
+    engine::Settings::DeleteAll();
+    if (c.returning) engine::Settings::SetString(kUserIdKey, "user-77");
+    PlatformSignedIn();
+    server.Login.reply.set_success(false);
+    server.Login.reply.set_user_id("");
+    server.Register.reply.set_success(false);
+    server.Register.reply.set_user_id("");
+    log.Clear();
+    ASSERT_TRUE(Press());
+    EXPECT_EQ(engine::Settings::GetString(kUserIdKey), c.returning ? "user-77" : "");
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_TRUE(log.Contains(c.returning ? "Login success : false" : "Register success : false"));
+    EXPECT_NE(ActiveOrPendingScene(), "game");
+  }
+  // A refused login never falls back to registering.
+  EXPECT_THAT(server.Calls(), ElementsAre("Login", "Register"));
+}
+
+TEST_F(SignInTest, AFirstSignInThatBreaksOffRestoresTheProgressOnTheNextPress) {
+  PlatformSignedIn();
+  server.GetMissionInfo.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "connection reset");
+  EXPECT_FALSE(Press());
+  EXPECT_TRUE(log.Contains("UNAVAILABLE"));
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
+  EXPECT_EQ(engine::Settings::GetInt(kRestorePendingKey), 1);
+  EXPECT_FALSE(LoadingShown());  // the indicator does not stay up after a failure
+  EXPECT_FALSE(engine::Settings::HasKey("Score3"));
+
+  server.GetMissionInfo.status = grpc::Status::OK;
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(server.Calls(), ElementsAre("Register", "GetUserInfo", "GetMissionInfo", "Login",
+                                          "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
+  EXPECT_EQ(engine::Settings::GetInt("Score3"), 1500);
+  EXPECT_FALSE(engine::Settings::HasKey(kRestorePendingKey));
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+}
+
+TEST_F(SignInTest, ADownServerEndsTheHandlerAndTheGameGoesOn) {
+  PlatformSignedIn();
+  UseServerAt(DeadAddress());
+  EXPECT_FALSE(Press());
+  EXPECT_TRUE(log.Contains("StartPlayButton.Play on \"Play\""));
+  EXPECT_TRUE(log.Contains("UNAVAILABLE"));
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "");
+  RunFrames(2);  // frames keep running
+  EXPECT_NE(ActiveOrPendingScene(), "game");
+}
+
+TEST_F(SignInTest, NeitherTheTokenNorThePlatformIdIsLogged) {
+  PlatformSignedIn();
+  ASSERT_TRUE(Press());
+  MakeStartScreen();
+  ASSERT_TRUE(Press());  // the stored user id makes this the login path
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.Count(kToken), 0);
+  EXPECT_EQ(log.Count(kPlatformId), 0);
+}
+
+}  // namespace
