@@ -84,7 +84,7 @@ void WriteEconomy(SqlConnection& connection, UserId user, const Economy& before,
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
                    void (*migrate)(SqlConnection&, UnixMicros))
-    : pool_(std::move(factory), max_connections) {
+    : pool_(std::move(factory), max_connections), max_connections_(max_connections) {
   const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
@@ -93,6 +93,18 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
     migrate(*connection, now);
   } catch (const StoreError& error) {
     throw StoreError(std::string("storage: cannot open: ") + error.what());
+  }
+}
+
+ConnectionPool::Lease SqlStore::Begin(TxMode mode) {
+  for (unsigned replaced = 0;; ++replaced) {
+    auto connection = pool_.Acquire();
+    try {
+      connection->Begin(mode);
+      return connection;
+    } catch (const StoreError&) {
+      if (connection->Healthy() || replaced >= max_connections_) throw;
+    }
   }
 }
 

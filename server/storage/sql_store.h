@@ -59,7 +59,12 @@ class SqlStore final : public Store {
   template <typename Body>
   auto Transact(TxMode mode, const char* operation, Body&& body);
 
+  // Leases a connection and begins a transaction on it. A pooled connection that turns out to
+  // be dead (the database restarted or dropped it) is replaced, since nothing was done on it.
+  ConnectionPool::Lease Begin(TxMode mode);
+
   ConnectionPool pool_;
+  unsigned max_connections_;
 };
 
 // How often a transaction is retried after serialization failures before the caller is told.
@@ -70,9 +75,8 @@ auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
   thread_local std::minstd_rand jitter(std::random_device{}());
   for (int attempt = 1;; ++attempt) {
     try {
-      auto connection = pool_.Acquire();
+      auto connection = Begin(mode);
       try {
-        connection->Begin(mode);
         auto result = body(*connection);
         connection->Commit();
         return result;

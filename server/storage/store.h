@@ -8,8 +8,12 @@
 //
 // A Store is safe to use from many threads at once. Operations report failures (the database
 // cannot be reached, a constraint the caller should have checked, an unknown user) by throwing
-// StoreError; a serialization failure or deadlock between concurrent writers is retried inside
-// the backend and never reaches the caller.
+// StoreError whose message starts "storage: <operation>: "; nothing is changed then. A
+// serialization failure or deadlock between concurrent writers is retried inside the backend and
+// never reaches the caller. Every operation that needs the player's record (all writes,
+// GetProgress, GetEconomy, GetRanking) throws for an unknown user; the List and Count reads
+// answer empty. Texts must be valid UTF-8 without NUL characters, and keys (ids, hashes,
+// mission names, reasons) non-empty; both backends refuse anything else the same way.
 #pragma once
 
 #include <cstdint>

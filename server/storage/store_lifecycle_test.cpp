@@ -172,6 +172,16 @@ TEST(OpenStoreTest, SqliteCreatesMissingFoldersAndUsesWal) {
   EXPECT_EQ(raw.Run({901, "PRAGMA journal_mode"}, {}).Text(0, 0), "wal");
 }
 
+TEST(PostgresStoreTest, CarriesOnWhenTheServerDropsItsIdleConnections) {
+  PostgresBackend backend;
+  auto store = OpenStore(backend.Address());
+  const UserId user = store->CreateGoogleUser("g", {}, 1).user.id;
+  backend.Connect()->Execute(
+      "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  EXPECT_EQ(store->FindUserById(user)->id, user);
+}
+
 TEST(PgServerTest, ServesLoopbackAndLeavesNothingBehind) {
   std::string folder;
   std::string uri;

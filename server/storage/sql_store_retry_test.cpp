@@ -1,0 +1,119 @@
+// The SqlStore's transaction loop with a scripted connection: serialization failures are
+// retried from the start, other failures are reported once with the operation's name, and a
+// connection that broke is not handed out again.
+#include <gmock/gmock.h>
+
+#include <memory>
+
+#include "server/storage/sql_store.h"
+
+namespace prismdrop::server {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Counts what the store did with it; Commit fails while `commit_failures` lasts.
+struct Script {
+  int connections_opened = 0;
+  int begins = 0;
+  int rollbacks = 0;
+  int commit_failures = 0;
+  int dead_connections = 0;  // the next connections fail at Begin as if the server had gone
+  bool commit_failure_retryable = true;
+};
+
+class ScriptedConnection final : public SqlConnection {
+ public:
+  explicit ScriptedConnection(Script& script) : script_(script) {
+    ++script_.connections_opened;
+    if (script_.dead_connections > 0) {
+      --script_.dead_connections;
+      dead_ = true;
+    }
+  }
+  void Begin(TxMode) override {
+    ++script_.begins;
+    if (dead_) {
+      healthy_ = false;
+      throw StoreError("server closed the connection unexpectedly");
+    }
+  }
+  void Commit() override {
+    if (script_.commit_failures == 0) return;
+    --script_.commit_failures;
+    if (script_.commit_failure_retryable) throw SqlRetryable("could not serialize access");
+    healthy_ = false;
+    throw StoreError("server closed the connection unexpectedly");
+  }
+  void Rollback() noexcept override { ++script_.rollbacks; }
+  SqlResult Run(const SqlStatement&, std::initializer_list<SqlParam>) override { return {}; }
+  void Execute(std::string_view) override {}
+  void LockForMigration() override {}
+  bool Healthy() const override { return healthy_; }
+
+ private:
+  Script& script_;
+  bool healthy_ = true;
+  bool dead_ = false;
+};
+
+std::unique_ptr<Store> ScriptedStore(Script& script) {
+  return std::make_unique<SqlStore>(
+      [&script] { return std::make_unique<ScriptedConnection>(script); }, 1,
+      [](SqlConnection&, UnixMicros) {});
+}
+
+TEST(SqlStoreRetryTest, SerializationFailuresAreRetriedUntilTheTransactionCommits) {
+  Script script;
+  auto store = ScriptedStore(script);
+  script.commit_failures = 3;
+  EXPECT_FALSE(store->FindSession("hash", 0));
+  EXPECT_EQ(script.begins, 4);
+  EXPECT_EQ(script.rollbacks, 3);
+  EXPECT_EQ(script.connections_opened, 1) << "a retry reuses the healthy connection";
+}
+
+TEST(SqlStoreRetryTest, EndlessSerializationFailuresEndInANamedError) {
+  Script script;
+  auto store = ScriptedStore(script);
+  script.commit_failures = kMaxTransactionAttempts;
+  try {
+    store->FindSession("hash", 0);
+    FAIL() << "expected a StoreError";
+  } catch (const StoreError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("storage: FindSession: gave up"));
+    EXPECT_THAT(error.what(), HasSubstr("could not serialize"));
+  }
+  EXPECT_EQ(script.begins, kMaxTransactionAttempts);
+}
+
+TEST(SqlStoreRetryTest, OtherFailuresAreReportedOnceAndABrokenConnectionIsReplaced) {
+  Script script;
+  auto store = ScriptedStore(script);
+  script.commit_failures = 1;
+  script.commit_failure_retryable = false;
+  try {
+    store->DeleteExpiredSessions(0);
+    FAIL() << "expected a StoreError";
+  } catch (const StoreError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("storage: DeleteExpiredSessions: server closed"));
+  }
+  EXPECT_EQ(script.begins, 1) << "not retried: the write may have happened";
+  EXPECT_EQ(store->DeleteExpiredSessions(0), 0u);
+  EXPECT_EQ(script.connections_opened, 2);
+}
+
+TEST(SqlStoreRetryTest, AConnectionFoundDeadAtBeginIsReplacedTransparently) {
+  Script script;
+  script.dead_connections = 1;  // the connection left in the pool at open has died since
+  auto store = ScriptedStore(script);
+  EXPECT_FALSE(store->FindSession("hash", 0));
+  EXPECT_EQ(script.connections_opened, 2);
+
+  Script down;
+  down.dead_connections = 5;  // the database stays away: the caller is told
+  EXPECT_THROW(ScriptedStore(down)->FindSession("hash", 0), StoreError);
+}
+
+}  // namespace
+}  // namespace prismdrop::server
