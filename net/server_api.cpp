@@ -69,6 +69,15 @@ Reply ServerApi::Call(const char* name, Stub* stub,
   return reply;
 }
 
+template <class Stub, class Request, class Reply>
+Reply ServerApi::CallWithToken(const char* name, Stub* stub,
+                               grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&,
+                                                            Reply*)) {
+  Request request;
+  request.set_token(_token);
+  return Call(name, stub, method, request);
+}
+
 // ---- Echo and sign-in ---------------------------------------------------------------------
 
 ::Echo::EchoReply ServerApi::Echo(const std::string& msg) {
@@ -115,29 +124,23 @@ GameServerAuth::GameServerAuthReply ServerApi::Login(
 // ---- Player record ------------------------------------------------------------------------
 
 User::GetUserInfoReply ServerApi::GetUserInfo() {
-  User::GetUserInfoReq request;
-  request.set_token(_token);
-  auto reply = Call("GetUserInfo", _gamePlayClient.get(),
-                    &GameServer::GamePlayServices::Stub::GetUserInfo, request);
+  auto reply = CallWithToken("GetUserInfo", _gamePlayClient.get(),
+                             &GameServer::GamePlayServices::Stub::GetUserInfo);
   LogReply("GetUserInfoReply: ", reply);
   return reply;
 }
 
 User::GetUserRankListReply ServerApi::GetUserRankList() {
-  User::GetUserRankListReq request;
-  request.set_token(_token);
-  auto reply = Call("GetUserRankList", _gamePlayClient.get(),
-                    &GameServer::GamePlayServices::Stub::GetUserRankList, request);
+  auto reply = CallWithToken("GetUserRankList", _gamePlayClient.get(),
+                             &GameServer::GamePlayServices::Stub::GetUserRankList);
   GamState::setRankData(reply);
   LogReply("GetUserRankListReply: ", reply);
   return reply;
 }
 
 User::GetAchievementReply ServerApi::GetAchievement() {
-  User::GetAchievementReq request;
-  request.set_token(_token);
-  return Call("GetAchievement", _gamePlayClient.get(),
-              &GameServer::GamePlayServices::Stub::GetAchievement, request);
+  return CallWithToken("GetAchievement", _gamePlayClient.get(),
+                       &GameServer::GamePlayServices::Stub::GetAchievement);
 }
 
 User::SetStageInfoReply ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score,
@@ -184,10 +187,8 @@ User::SetAchievementReply ServerApi::SetAchievement(int32_t achievementId, bool 
 }
 
 User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
-  User::GetDailyRewardReq request;
-  request.set_token(_token);
-  auto reply = Call("GetDailyRewardReply", _gamePlayClient.get(),
-                    &GameServer::GamePlayServices::Stub::GetDailyReward, request);
+  auto reply = CallWithToken("GetDailyRewardReply", _gamePlayClient.get(),
+                             &GameServer::GamePlayServices::Stub::GetDailyReward);
   LogReply("GetDailyRewardReply: ", reply);
   return reply;
 }
@@ -195,20 +196,16 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
 // ---- Missions -----------------------------------------------------------------------------
 
 ::GameMission::GetMissionInfoReply ServerApi::GetMissionInfo() {
-  ::GameMission::GetMissionInfoReq request;
-  request.set_token(_token);
-  auto reply = Call("GetMissionInfo", _missionClient.get(),
-                    &GameServer::MissionServices::Stub::GetMissionInfo, request);
+  auto reply = CallWithToken("GetMissionInfo", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionInfo);
   GameMessages::GameMission = reply;
   LogReply("GetMissionInfo: ", reply);
   return reply;
 }
 
 ::GameMission::GetMissionRewardInviteFriendReply ServerApi::GetMissionRewardInviteFriend() {
-  ::GameMission::GetMissionRewardInviteFriendReq request;
-  request.set_token(_token);
-  return Call("GetMissionRewardInviteFriend", _missionClient.get(),
-              &GameServer::MissionServices::Stub::GetMissionRewardInviteFriend, request);
+  return CallWithToken("GetMissionRewardInviteFriend", _missionClient.get(),
+                       &GameServer::MissionServices::Stub::GetMissionRewardInviteFriend);
 }
 
 ::GameMission::SetMissionInviteFriendProgressReply ServerApi::SetMissionInviteFriendProgress(
@@ -221,17 +218,13 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
 }
 
 ::GameMission::GetMissionDailyViewAdsReply ServerApi::GetMissionDailyViewAds() {
-  ::GameMission::GetMissionDailyViewAdsReq request;
-  request.set_token(_token);
-  return Call("GetMissionDailyViewAds", _missionClient.get(),
-              &GameServer::MissionServices::Stub::GetMissionDailyViewAds, request);
+  return CallWithToken("GetMissionDailyViewAds", _missionClient.get(),
+                       &GameServer::MissionServices::Stub::GetMissionDailyViewAds);
 }
 
 ::GameMission::GetMissionDailyLoginRewardReply ServerApi::GetMissionDailyLoginReward() {
-  ::GameMission::GetMissionDailyLoginRewardReq request;
-  request.set_token(_token);
-  auto reply = Call("GetMissionDailyLoginReward", _missionClient.get(),
-                    &GameServer::MissionServices::Stub::GetMissionDailyLoginReward, request);
+  auto reply = CallWithToken("GetMissionDailyLoginReward", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionDailyLoginReward);
   LogReply("GetMissionDailyLoginRewardReply: ", reply);
   // The server's gem count is taken whatever `success` says; no game_info leaves it as it is.
   if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
@@ -239,30 +232,24 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
 }
 
 ::GameMission::GetMissionSevenDayLoginReply ServerApi::GetMissionSevenDayLogin() {
-  ::GameMission::GetMissionSevenDayLoginReq request;
-  request.set_token(_token);
-  auto reply = Call("GetMissionSevenDayLogin", _missionClient.get(),
-                    &GameServer::MissionServices::Stub::GetMissionSevenDayLogin, request);
+  auto reply = CallWithToken("GetMissionSevenDayLogin", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionSevenDayLogin);
   LogReply("GetMissionSevenDayLoginReply: ", reply);
   if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
   return reply;
 }
 
 ::GameMission::GetMissionStarPassReply ServerApi::GetMissionStarPass() {
-  ::GameMission::GetMissionStarPassReq request;
-  request.set_token(_token);
-  auto reply = Call("GetMissionStarPass", _missionClient.get(),
-                    &GameServer::MissionServices::Stub::GetMissionStarPass, request);
+  auto reply = CallWithToken("GetMissionStarPass", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionStarPass);
   LogReply("GetMissionStarPass: ", reply);
   if (reply.success()) GetMissionInfo();
   return reply;
 }
 
 ::GameMission::GetMissionRewardStageReply ServerApi::GetMissionRewardStage() {
-  ::GameMission::GetMissionRewardStageReq request;
-  request.set_token(_token);
-  auto reply = Call("GetMissionRewardStage", _missionClient.get(),
-                    &GameServer::MissionServices::Stub::GetMissionRewardStage, request);
+  auto reply = CallWithToken("GetMissionRewardStage", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionRewardStage);
   LogReply("GetMissionRewardStage: ", reply);
   if (reply.success()) GetMissionInfo();
   return reply;

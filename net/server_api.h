@@ -71,6 +71,10 @@ class ServerApi {
   Reply Call(const char* name, Stub* stub,
              grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
              const Request& request);
+  // The same for the requests that carry only the session token.
+  template <class Stub, class Request, class Reply>
+  Reply CallWithToken(const char* name, Stub* stub,
+                      grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*));
   // Throws ServerError for a call made before Init.
   void RequireInit(const char* name) const;
 

@@ -5,13 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
+#include "engine/core/message.h"
 #include "engine/core/settings.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
+#include "session/example_api.h"
 #include "session/gam_state.h"
+#include "session/session_components.h"
 #include "session/testing/session_fixture.h"
 
 namespace {
@@ -199,6 +203,43 @@ TEST_F(SignInTest, NeitherTheTokenNorThePlatformIdIsLogged) {
   ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.Count(kToken), 0);
   EXPECT_EQ(log.Count(kPlatformId), 0);
+}
+
+// ---- The start scene as data -------------------------------------------------------------
+
+constexpr const char* kStartScene = R"({"objects": [
+  {"name": "Session", "components": [{"type": "GamState"}, {"type": "AndroidAPI"}]},
+  {"name": "Canvas", "children": [
+    {"name": "Play", "components": [{"type": "StartPlayButton"}],
+     "children": [{"name": "Loading", "active": false}]}]}]})";
+
+TEST_F(SignInTest, TheStartSceneSignsInAndItsPlayButtonOpensTheGame) {
+  RegisterSessionComponents(engine::ComponentRegistry::Instance());
+  GamState::GameStateDic.clear();
+  ASSERT_TRUE(world().LoadScene(kStartScene, "start"));
+  auto* play = engine::GameObject::Find("Canvas/Play");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(engine::SendMessage(*play, "Play"), 1);  // the platform has not answered yet
+  EXPECT_THAT(server.Calls(), IsEmpty());
+
+  RunFrames(1);
+  EXPECT_EQ(GamState::StateNumber("S_MENU"), 4);
+  EXPECT_TRUE(AndroidAPI::isLogIn);
+  EXPECT_EQ(AndroidAPI::ID, PlayGamesPlatform::Instance().GetUserId());
+  EXPECT_EQ(engine::SendMessage(*play, "Play"), 1);
+  EXPECT_EQ(server.Register.LastRequest().google_id(), AndroidAPI::ID);
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+  EXPECT_EQ(log.Count(AndroidAPI::ID), 0);
+}
+
+TEST_F(SignInTest, TheEchoCheckLogsTheServersAnswer) {
+  server.Echo.handler = [](const ::Echo::EchoRequest& request, ::Echo::EchoReply* reply) {
+    reply->set_success(true);
+    reply->set_msg("echo: " + request.msg());
+  };
+  engine::GameObject::Create("Check")->AddComponent<example_api>();
+  EXPECT_TRUE(api->isInit());
+  EXPECT_TRUE(log.Contains("echo: hello world"));
 }
 
 }  // namespace

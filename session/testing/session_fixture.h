@@ -77,6 +77,7 @@ class SessionFixture : public ::testing::Test {
   }
   static std::string DeadAddress() { return testing_server::UnusedLoopbackAddress(); }
   const std::filesystem::path& dataDir() const { return world_.dataDir(); }
+  engine::testing::TestWorld& world() { return world_; }
 
  private:
   engine::testing::TestWorld world_;
