@@ -23,7 +23,7 @@ TEST_F(FindTest, PathsReachInactiveChildren) {
   EXPECT_EQ(GameObject::Find("CanvasGlobal/MenuPlay/Image/Star1"), star);
   EXPECT_EQ(GameObject::Find("/CanvasGlobal/MenuPlay"), menu);
   EXPECT_EQ(menu->FindChild("Image/Star1"), star);
-  EXPECT_EQ(menu->transform().Find("Image")->gameObject().name(), "Image");
+  EXPECT_EQ(menu->transform().Find("Image"), &image->transform());
 }
 
 TEST_F(FindTest, PlainNamesFindActiveObjectsOnly) {

@@ -2,6 +2,7 @@
 // gives the same numbers with any standard library).
 #include "engine/core/random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace engine {

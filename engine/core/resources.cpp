@@ -56,7 +56,11 @@ bool InsideRoot(const fs::path& root, const fs::path& file) {
 }  // namespace
 
 void Resources::SetRoot(const fs::path& root) {
-  ExplicitRoot() = root;
+  if (root.empty()) {
+    ExplicitRoot().reset();
+  } else {
+    ExplicitRoot() = root;
+  }
   ClearCache();
 }
 

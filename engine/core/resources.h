@@ -16,7 +16,7 @@ namespace engine {
 class Resources {
  public:
   // The asset folder: the value set here (the --assets flag), else PRISMDROP_ASSETS, else the
-  // build's assets/ folder.
+  // build's assets/ folder. An empty path goes back to those rules.
   static void SetRoot(const std::filesystem::path& root);
   static std::filesystem::path Root();
 

@@ -234,7 +234,11 @@ bool Settings::Save() {
 }
 
 void Settings::SetDataDir(const fs::path& dir) {
-  S().explicitDir = dir;
+  if (dir.empty()) {
+    S().explicitDir.reset();
+  } else {
+    S().explicitDir = dir;
+  }
   Unload();
 }
 

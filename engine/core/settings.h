@@ -28,7 +28,8 @@ class Settings {
   static bool Save();
 
   // The data folder: PRISMDROP_DATA_DIR, else $XDG_DATA_HOME/prismdrop, else
-  // ~/.local/share/prismdrop, unless set here (the --data flag). Changing it forgets the values
+  // ~/.local/share/prismdrop, unless set here (the --data flag; an empty path goes back to
+  // those rules). Changing it forgets the values
   // in memory; they are read from the new folder on next use. A file that cannot be read is
   // moved aside to settings.json.unreadable-<time> (logged) and the store starts empty.
   static void SetDataDir(const std::filesystem::path& dir);

@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/frame_loop.h"
+#include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -69,6 +71,12 @@ bool TestWorld::LoadScene(std::string_view json, std::string_view name) {
     return false;
   }
   return SceneManager::LoadSceneFromJson(name, description);
+}
+
+GameObject& TestWorld::Get(std::string_view nameOrPath) {
+  GameObject* obj = GameObject::Find(nameOrPath);
+  if (!obj) throw std::runtime_error("no object at \"" + std::string(nameOrPath) + "\"");
+  return *obj;
 }
 
 void TestWorld::RunFrames(int count, float delta) {

@@ -13,6 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/core/vector.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::testing {
 
 // Frame length the harness uses unless told otherwise: 1/60 s.
@@ -47,6 +51,10 @@ class TestWorld {
   void Tap(Vector2 screen, int finger = 0);
   // Key down, one frame, key up, one frame.
   void PressKey(KeyCode key);
+
+  // The object at `nameOrPath` (GameObject::Find rules); throws std::runtime_error naming the
+  // path when there is none, so a test fails with a message instead of crashing.
+  static GameObject& Get(std::string_view nameOrPath);
 
   // Every log line written since construction (not echoed to stderr).
   LogCapture& log() { return log_; }

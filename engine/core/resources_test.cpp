@@ -1,0 +1,82 @@
+// Resource paths: loading from the asset folder and refusing every way out of it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/resources.h"
+#include "engine/testing/test_world.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestWorld;
+
+struct ResourcesTest : ::testing::Test {
+  TestWorld world;
+  fs::path assets = world.dataDir() / "assets";
+  fs::path outside = world.dataDir() / "secret.txt";
+
+  ResourcesTest() {
+    fs::create_directories(assets / "Levels");
+    fs::create_directories(assets / "Prefabs");
+    Write(assets / "Levels" / "12.txt", "MODE 1\n");
+    Write(assets / "Prefabs" / "Item.json", R"({"name": "Item"})");
+    Write(assets / "Prefabs" / "Broken.json", R"({"name": )");
+    Write(outside, "password");
+    fs::create_symlink(outside, assets / "escape.txt");
+    fs::create_directory_symlink(world.dataDir(), assets / "up");
+    Resources::SetRoot(assets);
+  }
+  ~ResourcesTest() override { Resources::SetRoot({}); }
+
+  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+};
+
+TEST_F(ResourcesTest, LoadsTextAndJsonByResourcePath) {
+  EXPECT_EQ(Resources::LoadText("Levels/12"), "MODE 1\n");
+  EXPECT_EQ(Resources::LoadText("Levels/12.txt"), "MODE 1\n");
+  auto item = Resources::LoadJson("Prefabs/Item");
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["name"], "Item");
+  EXPECT_EQ(Resources::LoadJsonCached("Prefabs/Item"), Resources::LoadJsonCached("Prefabs/Item"));
+}
+
+TEST_F(ResourcesTest, MissingAndBrokenFilesGiveNothingAndSayWhy) {
+  EXPECT_FALSE(Resources::LoadText("Levels/13"));
+  EXPECT_TRUE(world.log().Contains("no text resource \"Levels/13\""));
+  EXPECT_FALSE(Resources::LoadJson("Prefabs/Broken"));
+  EXPECT_TRUE(world.log().Contains("Broken.json"));
+}
+
+class ResourcesRefused : public ResourcesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ResourcesRefused, PathsLeavingTheAssetFolder) {
+  EXPECT_FALSE(Resources::LoadText(GetParam()));
+  EXPECT_TRUE(world.log().Contains("Resources: refused path")) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ResourcesRefused,
+                         ::testing::Values("../secret", "../secret.txt", "Levels/../../secret",
+                                           "/etc/passwd", "Levels//12", "./Levels/12", "Levels\\12",
+                                           "escape", "up/secret", ""));
+
+TEST(ResourcesPathCheck, PlainRelativePathsAreSafe) {
+  for (const char* p : {"Levels/12", "Prefabs/Effects/ItemExpl", "a.b/c..d"}) {
+    EXPECT_TRUE(Resources::IsSafePath(p)) << p;
+  }
+}
+
+TEST(ResourcesRoot, FollowsTheEnvironmentUntilSet) {
+  TestWorld world;
+  Resources::SetRoot({});
+  if (const char* env = std::getenv("PRISMDROP_ASSETS")) {
+    EXPECT_EQ(Resources::Root(), fs::path(env));
+  }
+  Resources::SetRoot("/somewhere/assets");
+  EXPECT_EQ(Resources::Root(), fs::path("/somewhere/assets"));
+  Resources::SetRoot({});
+}
+
+}  // namespace
+}  // namespace engine
