@@ -68,21 +68,28 @@ void CheckServerEndpoint(const std::string& endpoint, const std::string& source)
   if (!bracketed && host.find_first_of(":[] \t") != std::string::npos) fail();
 }
 
-ServerSettings ReadServerSettings(int argc, const char* const* argv, const EnvLookup& env) {
+ServerSettings ReadServerSettings(const std::optional<std::string>& serverOption,
+                                  const std::optional<std::string>& deadlineOption,
+                                  const EnvLookup& env) {
   ServerSettings settings;
-  if (auto value = OptionValue(argc, argv, "--server")) {
-    CheckServerEndpoint(*value, "--server");
-    settings.endpoint = *value;
+  if (serverOption) {
+    CheckServerEndpoint(*serverOption, "--server");
+    settings.endpoint = *serverOption;
     settings.endpointGiven = true;
   } else if (auto fromEnv = env("PRISMDROP_SERVER"); fromEnv && !fromEnv->empty()) {
     CheckServerEndpoint(*fromEnv, "PRISMDROP_SERVER");
     settings.endpoint = *fromEnv;
     settings.endpointGiven = true;
   }
-  if (auto value = OptionValue(argc, argv, "--server-deadline")) {
-    settings.deadline = ParseDeadline(*value, "--server-deadline");
+  if (deadlineOption) {
+    settings.deadline = ParseDeadline(*deadlineOption, "--server-deadline");
   } else if (auto fromEnv = env("PRISMDROP_SERVER_DEADLINE"); fromEnv && !fromEnv->empty()) {
     settings.deadline = ParseDeadline(*fromEnv, "PRISMDROP_SERVER_DEADLINE");
   }
   return settings;
+}
+
+ServerSettings ReadServerSettings(int argc, const char* const* argv, const EnvLookup& env) {
+  return ReadServerSettings(OptionValue(argc, argv, "--server"),
+                            OptionValue(argc, argv, "--server-deadline"), env);
 }

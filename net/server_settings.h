@@ -35,6 +35,12 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 ServerSettings ReadServerSettings(int argc, const char* const* argv,
                                   const EnvLookup& env = ProcessEnvironment);
 
+// The same from option values a program's own command-line parser has already taken
+// (nullopt: the option was not given); the environment fills in what is missing.
+ServerSettings ReadServerSettings(const std::optional<std::string>& serverOption,
+                                  const std::optional<std::string>& deadlineOption,
+                                  const EnvLookup& env = ProcessEnvironment);
+
 // Checks HOST:PORT (host not empty, port 1 ... 65535; "[::1]:9000" for IPv6). Throws
 // std::invalid_argument naming `source` when it is malformed.
 void CheckServerEndpoint(const std::string& endpoint, const std::string& source);

@@ -90,4 +90,17 @@ TEST(ServerSettings, DeadlineIsWholeSecondsWithZeroForNoLimit) {
   }
 }
 
+TEST(ServerSettings, OptionValuesTakenByAnotherParserFollowTheSameRules) {
+  const EnvLookup env = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "PRISMDROP_SERVER") return "envhost:9200";
+    return std::nullopt;
+  };
+  EXPECT_EQ(ReadServerSettings(std::nullopt, std::nullopt, env).endpoint, "envhost:9200");
+  EXPECT_EQ(ReadServerSettings(std::string("cli:1"), std::string("7"), env).endpoint, "cli:1");
+  EXPECT_EQ(ReadServerSettings(std::nullopt, std::string("7"), env).deadline,
+            std::chrono::seconds(7));
+  EXPECT_THROW(ReadServerSettings(std::string("nohost"), std::nullopt, env),
+               std::invalid_argument);
+}
+
 }  // namespace
