@@ -118,7 +118,9 @@ void GamState::setUserData(const User::GetUserInfoReply& result, bool first) {
   // ask the server for it again.
   engine::Settings::Save();
   engine::Log("First Play Game !!!");
-  engine::SceneManager::LoadScene("game");
+  if (!engine::SceneManager::LoadScene("game")) {
+    engine::LogError("Session: progress restored, but the scene \"game\" could not be opened");
+  }
 }
 
 void GamState::Reset() {

@@ -176,6 +176,14 @@ TEST_F(GamStateTest, ARecordWithoutGameInfoKeepsTheCountersButStillRestores) {
   EXPECT_EQ(ActiveOrPendingScene(), "game");
 }
 
+TEST_F(GamStateTest, AMissingGameSceneIsLoggedAndTheRestoredProgressIsKept) {
+  RemoveGameScene();
+  GamState::setUserData(RecordWithStages(), true);
+  EXPECT_TRUE(log.Contains("the scene \"game\" could not be opened"));
+  EXPECT_TRUE(SavedSettingsContain("Score5"));
+  EXPECT_NE(ActiveOrPendingScene(), "game");
+}
+
 // ---- Level result report -------------------------------------------------------------------
 
 class CheckResultTest : public SessionFixture {

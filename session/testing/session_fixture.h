@@ -78,6 +78,11 @@ class SessionFixture : public ::testing::Test {
   static std::string DeadAddress() { return testing_server::UnusedLoopbackAddress(); }
   const std::filesystem::path& dataDir() const { return world_.dataDir(); }
   engine::testing::TestWorld& world() { return world_; }
+  // Takes the scene "game" away, as in a build that does not have it yet.
+  void RemoveGameScene() {
+    std::filesystem::remove(assets_.path() / "scenes" / "game.json");
+    engine::Resources::ClearCache();
+  }
 
  private:
   engine::testing::TestWorld world_;
