@@ -1,0 +1,77 @@
+// Command-line parsing for the client.
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace prismdrop {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        *error = flag + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (flag == "--offscreen") {
+      cl.offscreen = true;
+    } else if (flag == "--help" || flag == "-h") {
+      cl.help = true;
+    } else if (flag == "--frames") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, cl.frames) || cl.frames < 1) {
+        *error = "--frames needs a whole number of at least 1, not \"" + text + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--seed") {
+      uint64_t seed = 0;
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, seed)) {
+        *error = "--seed needs a non-negative whole number, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      cl.seed = seed;
+    } else if (flag == "--screenshot") {
+      if (!value(cl.screenshot)) return std::nullopt;
+    } else if (flag == "--assets") {
+      if (!value(cl.assets)) return std::nullopt;
+    } else if (flag == "--data") {
+      if (!value(cl.data)) return std::nullopt;
+    } else {
+      *error = "unknown argument \"" + flag + "\"";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+std::string UsageText(const std::string& program) {
+  return "usage: " + program +
+         " [--offscreen] [--frames N] [--screenshot FILE.png] [--assets DIR] [--data DIR] [--seed "
+         "N]\n"
+         "  --offscreen        draw without a window (fixed 60 fps clock)\n"
+         "  --frames N         stop after N frames (offscreen default: 1)\n"
+         "  --screenshot FILE  write the last frame to FILE as PNG\n"
+         "  --assets DIR       read game data from DIR instead of the built-in assets folder\n"
+         "  --data DIR         keep settings and the log in DIR\n"
+         "  --seed N           seed the random generator (replayable runs)\n";
+}
+
+}  // namespace prismdrop

@@ -1,0 +1,27 @@
+// The client's command line: flags, their values and the usage text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prismdrop {
+
+struct CommandLine {
+  bool offscreen = false;
+  int frames = -1;         // -1: until quit (offscreen: one frame)
+  std::string screenshot;  // PNG written after the last frame
+  std::string assets;      // asset folder; empty: the default
+  std::string data;        // data folder; empty: the default
+  std::optional<uint64_t> seed;
+  bool help = false;
+};
+
+// Parses `args` (without the program name). On a bad command line returns nullopt and sets
+// `error` to a one-line reason.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error);
+
+std::string UsageText(const std::string& program);
+
+}  // namespace prismdrop

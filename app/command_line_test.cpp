@@ -1,0 +1,55 @@
+// Command-line parsing: accepted flags and the errors for bad ones.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace prismdrop {
+namespace {
+
+TEST(CommandLine, ReadsEveryFlag) {
+  std::string error;
+  const auto cl = ParseCommandLine({"--offscreen", "--frames", "3", "--screenshot", "out.png",
+                                    "--assets", "/a", "--data", "/d", "--seed", "42"},
+                                   &error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->offscreen);
+  EXPECT_EQ(cl->frames, 3);
+  EXPECT_EQ(cl->screenshot, "out.png");
+  EXPECT_EQ(cl->assets, "/a");
+  EXPECT_EQ(cl->data, "/d");
+  ASSERT_TRUE(cl->seed);
+  EXPECT_EQ(*cl->seed, 42u);
+}
+
+TEST(CommandLine, DefaultsRunAWindowUntilQuit) {
+  std::string error;
+  const auto cl = ParseCommandLine({}, &error);
+  ASSERT_TRUE(cl);
+  EXPECT_FALSE(cl->offscreen);
+  EXPECT_EQ(cl->frames, -1);
+  EXPECT_TRUE(cl->screenshot.empty());
+  EXPECT_FALSE(cl->seed);
+}
+
+TEST(CommandLine, RejectsBadInputWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--fullscreen"}, "unknown argument \"--fullscreen\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "at least 1"},
+      {{"--frames", "12x"}, "not \"12x\""},
+      {{"--seed", "-1"}, "--seed needs a non-negative whole number"},
+      {{"--screenshot", ""}, "--screenshot needs a value"},
+      {{"--assets"}, "--assets needs a value"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, &error)) << c.args[0];
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace prismdrop

@@ -1,0 +1,93 @@
+// prismdrop: the game client. Reads the command line, picks the window or offscreen backend and
+// the audio device, registers the component types and opens the start scene.
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_components.h"
+#include "engine/audio/mixer_backend.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/backends.h"
+#include "engine/graphics/graphics_components.h"
+
+namespace {
+
+void RegisterComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+  engine::RegisterEngineComponents(registry);
+  engine::RegisterGraphicsComponents(registry);
+  engine::RegisterAudioComponents(registry);
+}
+
+// The log file sits in the data folder beside the settings.
+void OpenLogFile() {
+  std::error_code ec;
+  std::filesystem::create_directories(engine::Settings::DataDir(), ec);
+  engine::LogSettings::OpenFile((engine::Settings::DataDir() / "prismdrop.log").string());
+}
+
+// The window run plays through the sound device; offscreen runs (and machines without a
+// device) record sounds instead of playing them.
+void OpenAudio(bool offscreen) {
+  if (offscreen) return;
+  std::string error;
+  if (auto mixer = engine::MixerAudioBackend::Open(&error)) {
+    engine::Audio::SetBackend(std::move(mixer));
+  } else {
+    engine::LogWarning("Audio: ", error, "; running without sound");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "prismdrop";
+  std::string error;
+  const auto cl =
+      prismdrop::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!cl) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                 prismdrop::UsageText(program).c_str());
+    return 2;
+  }
+  if (cl->help) {
+    std::fputs(prismdrop::UsageText(program).c_str(), stdout);
+    return 0;
+  }
+  if (!cl->assets.empty()) engine::Resources::SetRoot(cl->assets);
+  if (!cl->data.empty()) engine::Settings::SetDataDir(cl->data);
+  if (cl->seed) engine::Random::InitState(*cl->seed);
+  OpenLogFile();
+
+  // Offscreen runs need no display: the software renderer draws into memory.
+  const Uint32 systems = cl->offscreen ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_Init(systems) != 0) {
+    engine::LogError("Graphics: cannot start SDL: ", SDL_GetError());
+    return 1;
+  }
+  RegisterComponents();
+  OpenAudio(cl->offscreen);
+  if (!engine::SceneManager::LoadScene("start")) {
+    SDL_Quit();
+    return 1;
+  }
+
+  engine::RunOptions options;
+  options.frames = cl->frames;
+  options.screenshot = cl->screenshot;
+  const int code = cl->offscreen ? engine::RunOffscreen(options) : engine::RunWindowed(options);
+  engine::Audio::SetBackend(nullptr);
+  SDL_Quit();
+  return code;
+}

@@ -1,0 +1,101 @@
+// Drawing of transformed rectangles with SDL_RenderCopyExF and SDL_RenderGeometry.
+#include "engine/graphics/draw_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/camera.h"
+
+namespace engine {
+
+SDL_Color ToSdlColor(Color c) {
+  return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+
+DrawContext::DrawContext(SDL_Renderer* renderer, PixelSize surface, TextureCache* textures,
+                         TextCache* texts, const Camera* camera)
+    : renderer_(renderer), surface_(surface), textures_(textures), texts_(texts), camera_(camera) {
+  if (camera_ != nullptr) worldToView_ = camera_->worldToViewMatrix(surface_);
+}
+
+PixelSize DrawContext::CoveredPixels(const Affine2D& localToView, const Rect& local) {
+  const Vector2 s = localToView.Scale();
+  const int w = static_cast<int>(std::lround(std::fabs(s.x * local.width)));
+  const int h = static_cast<int>(std::lround(std::fabs(s.y * local.height)));
+  return {std::max(1, w), std::max(1, h)};
+}
+
+void DrawContext::DrawSprite(const std::string& path, const Affine2D& localToView,
+                             const Rect& local, Color color, bool flipX, bool flipY, UvRect uv) {
+  if (color.a <= 0 || local.width == 0 || local.height == 0) return;
+  // A cut-out (uv smaller than 1) still needs the whole picture at the full covered scale.
+  PixelSize covered = CoveredPixels(localToView, local);
+  if (uv.width > 0 && uv.width < 1) covered.width = static_cast<int>(covered.width / uv.width);
+  if (uv.height > 0 && uv.height < 1) covered.height = static_cast<int>(covered.height / uv.height);
+  SDL_Texture* texture = textures_->Get(path, covered);
+  if (texture == nullptr) return;
+  int w = 0;
+  int h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  DrawTexture(texture, {w, h}, localToView, local, color, flipX, flipY, uv);
+}
+
+void DrawContext::DrawTexture(SDL_Texture* texture, PixelSize size, const Affine2D& localToView,
+                              const Rect& local, Color color, bool flipX, bool flipY, UvRect uv) {
+  if (texture == nullptr || color.a <= 0 || uv.width <= 0 || uv.height <= 0) return;
+  const Vector2 scale = localToView.Scale();
+  const Vector2 centre = localToView.TransformPoint(local.center());
+  const float w = std::fabs(scale.x * local.width);
+  const float h = std::fabs(scale.y * local.height);
+  if (w < 0.01f || h < 0.01f) return;
+  // Cull what lies wholly outside the surface (the bounding circle is enough).
+  const float radius = 0.5f * std::sqrt(w * w + h * h);
+  if (centre.x + radius < 0 || centre.x - radius > static_cast<float>(surface_.width) ||
+      centre.y + radius < 0 || centre.y - radius > static_cast<float>(surface_.height)) {
+    return;
+  }
+  // Negative scales flip the picture; a negative local size does too.
+  if ((scale.x * local.width) < 0) flipX = !flipX;
+  if ((scale.y * local.height) < 0) flipY = !flipY;
+  const SDL_FRect dst{centre.x - w * 0.5f,
+                      static_cast<float>(surface_.height) - centre.y - h * 0.5f, w, h};
+  const SDL_Rect src{
+      static_cast<int>(std::lround(uv.u * static_cast<float>(size.width))),
+      static_cast<int>(std::lround(uv.v * static_cast<float>(size.height))),
+      std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(size.width)))),
+      std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(size.height))))};
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // View angles run counter-clockwise with y up; SDL's run clockwise with y down.
+  const double angle = -static_cast<double>(localToView.RotationDegrees());
+  const bool whole = uv.u == 0 && uv.v == 0 && uv.width == 1 && uv.height == 1;
+  if (std::fabs(angle) < 0.01 && flip == 0) {
+    SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &dst, angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+  ++drawCalls_;
+}
+
+void DrawContext::FillRect(const Affine2D& localToView, const Rect& local, Color color) {
+  if (color.a <= 0) return;
+  const SDL_Color c = ToSdlColor(color);
+  const float height = static_cast<float>(surface_.height);
+  const Vector2 corners[4] = {{local.xMin(), local.yMin()},
+                              {local.xMax(), local.yMin()},
+                              {local.xMax(), local.yMax()},
+                              {local.xMin(), local.yMax()}};
+  SDL_Vertex vertices[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vector2 p = localToView.TransformPoint(corners[i]);
+    vertices[i] = SDL_Vertex{{p.x, height - p.y}, c, {0, 0}};
+  }
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
+  ++drawCalls_;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Text to pixels with SDL2_ttf: fonts by pixel size, line breaking, alignment and an outline
+// drawn with TTF_SetFontOutline. Pictures are white; the renderer tints them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// Font used when nothing else is configured (package fonts-dejavu-core).
+inline constexpr const char* kDefaultFontFile =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// The font file texts are drawn with: the last value given to SetFontFile, else the environment
+// variable PRISMDROP_FONT, else kDefaultFontFile.
+std::string FontFile();
+void SetFontFile(std::string path);
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+  int pixelSize = 32;  // em size in pixels
+  int outline = 0;     // outline width in pixels; 0 draws none
+  int wrapWidth = 0;   // lines are broken at spaces to fit this many pixels; 0 never breaks
+  TextAlign align = TextAlign::Center;
+  auto operator<=>(const TextStyle&) const = default;
+};
+
+// A rasterised text: `fill` and `outline` (null without outline) are white RGBA surfaces of the
+// same size; the fill sits inside the outline. Owns its surfaces.
+struct TextBitmap {
+  SDL_Surface* fill = nullptr;
+  SDL_Surface* outline = nullptr;
+  int width = 0;
+  int height = 0;
+
+  TextBitmap() = default;
+  TextBitmap(TextBitmap&& other) noexcept;
+  TextBitmap& operator=(TextBitmap&& other) noexcept;
+  TextBitmap(const TextBitmap&) = delete;
+  TextBitmap& operator=(const TextBitmap&) = delete;
+  ~TextBitmap();
+};
+
+class FontLibrary {
+ public:
+  explicit FontLibrary(std::string fontFile = FontFile());
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // The font at `pixelSize` with `outline` pixels of outline; null (logged once) when the font
+  // file cannot be opened.
+  TTF_Font* Get(int pixelSize, int outline = 0);
+
+  // Lines of `text` for `style`: explicit line breaks are kept and, with a wrap width, lines are
+  // broken at spaces (a single word wider than the width stays whole).
+  std::vector<std::string> BreakLines(const std::string& text, const TextStyle& style);
+
+  // Width and height in pixels that `text` takes in `style`, outline included.
+  std::pair<int, int> Measure(const std::string& text, const TextStyle& style);
+
+  // The text as white pictures; an empty bitmap for empty text or a missing font.
+  TextBitmap Rasterise(const std::string& text, const TextStyle& style);
+
+ private:
+  std::string fontFile_;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  bool reportedMissing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// Texture cache: a few rasterised sizes per sprite picture.
+#include "engine/graphics/texture_cache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/graphics/sprite.h"
+
+namespace engine {
+namespace {
+
+// How far apart two sizes are, as a ratio >= 1 of their larger edges.
+double SizeRatio(PixelSize a, PixelSize b) {
+  const double ea = std::max(1, std::max(a.width, a.height));
+  const double eb = std::max(1, std::max(b.width, b.height));
+  return ea > eb ? ea / eb : eb / ea;
+}
+
+// The drawn size limited to kMaxEdge with the picture's aspect kept.
+PixelSize Clamp(PixelSize size) {
+  size.width = std::max(1, size.width);
+  size.height = std::max(1, size.height);
+  const int edge = std::max(size.width, size.height);
+  if (edge <= TextureCache::kMaxEdge) return size;
+  const double f = static_cast<double>(TextureCache::kMaxEdge) / edge;
+  return {std::max(1, static_cast<int>(size.width * f)),
+          std::max(1, static_cast<int>(size.height * f))};
+}
+
+}  // namespace
+
+SDL_Texture* MakeBlendedTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture == nullptr) {
+    LogError("Graphics: cannot create a texture: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Linear filtering smooths scaled and rotated copies (the software renderer rotates with it).
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+TextureCache::TextureCache(SDL_Renderer* renderer, SourceFinder finder)
+    : renderer_(renderer), finder_(std::move(finder)) {
+  if (!finder_)
+    finder_ = [](const std::string& path) { return SpriteLibrary::instance().Find(path); };
+}
+
+TextureCache::~TextureCache() {
+  Clear();
+}
+
+void TextureCache::Clear() {
+  for (auto& [path, entries] : pictures_) {
+    for (Entry& e : entries) SDL_DestroyTexture(e.texture);
+  }
+  pictures_.clear();
+}
+
+SDL_Texture* TextureCache::Make(const ImageSource& source, Entries& entries, PixelSize size) {
+  SDL_Surface* surface = source.Rasterise(size);
+  if (surface == nullptr) return nullptr;
+  ++rasterCount_;
+  SDL_Texture* texture = MakeBlendedTexture(renderer_, surface);
+  const PixelSize made{surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) return nullptr;
+  if (entries.size() >= kSizesPerPicture) {
+    auto oldest =
+        std::min_element(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    SDL_DestroyTexture(oldest->texture);
+    entries.erase(oldest);
+  }
+  // A vector entry is keyed by the size asked for, so the reuse test compares like with like.
+  entries.push_back({texture, source.isVector() ? size : made, ++useClock_});
+  return texture;
+}
+
+SDL_Texture* TextureCache::Get(const std::string& path, PixelSize drawn) {
+  const ImageSource* source = finder_(path);
+  if (source == nullptr) return nullptr;
+  Entries& entries = pictures_[path];
+  // Raster pictures have one texture at their own size; the renderer scales it.
+  if (!source->isVector()) {
+    if (entries.empty()) return Make(*source, entries, {});
+    entries.front().lastUse = ++useClock_;
+    return entries.front().texture;
+  }
+  const PixelSize wanted = Clamp(drawn);
+  Entry* best = nullptr;
+  for (Entry& e : entries) {
+    if (SizeRatio(e.size, wanted) <= kResizeRatio &&
+        (best == nullptr || SizeRatio(e.size, wanted) < SizeRatio(best->size, wanted))) {
+      best = &e;
+    }
+  }
+  if (best != nullptr) {
+    best->lastUse = ++useClock_;
+    return best->texture;
+  }
+  return Make(*source, entries, wanted);
+}
+
+}  // namespace engine
