@@ -73,6 +73,37 @@ void DownloadRecordsAndRestoreProgress(ServerApi& api) {
   engine::Settings::Save();
 }
 
+// Returning device: log in by the platform id (the stored user id is not sent).
+void LogIn(ServerApi& api, LoadingIndicator& loading) {
+  const auto reply =
+      api.Login(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "", AndroidAPI::ID, "");
+  engine::Log("Login success : ", Flag(reply.success()));
+  engine::Log("Login user_id : ", reply.user_id());
+  if (!reply.success()) return;
+  // A first sign-in that broke off before the progress was copied finishes that copy now.
+  const bool restorePending = engine::Settings::GetInt(kRestorePendingKey, 0) != 0;
+  KeepUserId(reply.user_id(), false);
+  loading.Show();
+  if (restorePending) {
+    DownloadRecordsAndRestoreProgress(api);
+  } else {
+    DownloadRecords(api);
+  }
+  loading.Finish();
+}
+
+// First sign-in on this device: register the platform id.
+void Register(ServerApi& api, LoadingIndicator& loading) {
+  const auto reply = api.Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", AndroidAPI::ID, "");
+  engine::Log("Register success : ", Flag(reply.success()));
+  engine::Log("Register user_id : ", reply.user_id());
+  if (!reply.success()) return;
+  KeepUserId(reply.user_id(), true);
+  loading.Show();
+  DownloadRecordsAndRestoreProgress(api);
+  loading.Finish();
+}
+
 }  // namespace
 
 void SignInSequence::Play(engine::GameObject& playButton) {
@@ -86,33 +117,11 @@ void SignInSequence::Play(engine::GameObject& playButton) {
   ServerApi& api = *ServerApi::Instance;
   api.Init();
   LoadingIndicator loading(playButton);
-
-  if (!storedUserId.empty()) {
-    const auto reply =
-        api.Login(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "", AndroidAPI::ID, "");
-    engine::Log("Login success : ", Flag(reply.success()));
-    engine::Log("Login user_id : ", reply.user_id());
-    if (!reply.success()) return;
-    // A first sign-in that broke off before the progress was copied finishes that copy now.
-    const bool restorePending = engine::Settings::GetInt(kRestorePendingKey, 0) != 0;
-    KeepUserId(reply.user_id(), false);
-    loading.Show();
-    if (restorePending) {
-      DownloadRecordsAndRestoreProgress(api);
-    } else {
-      DownloadRecords(api);
-    }
+  if (storedUserId.empty()) {
+    Register(api, loading);
   } else {
-    const auto reply =
-        api.Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", AndroidAPI::ID, "");
-    engine::Log("Register success : ", Flag(reply.success()));
-    engine::Log("Register user_id : ", reply.user_id());
-    if (!reply.success()) return;
-    KeepUserId(reply.user_id(), true);
-    loading.Show();
-    DownloadRecordsAndRestoreProgress(api);
+    LogIn(api, loading);
   }
-  loading.Finish();
 }
 
 void StartPlayButton::Play() {
