@@ -124,9 +124,9 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
                              " (address in use or not local?)");
   }
   server->janitor_ = std::thread([raw = server.get()] { raw->RunJanitor(); });
-  LogInfo("server", "listening on " + config.listen.substr(0, config.listen.rfind(':')) + ":" +
-                        std::to_string(server->port_) + " with " +
-                        RedactStorageAddress(config.storage));
+  LogNotice("server", "listening on " + config.listen.substr(0, config.listen.rfind(':')) + ":" +
+                          std::to_string(server->port_) + " with " +
+                          RedactStorageAddress(config.storage));
   return server;
 }
 
@@ -149,7 +149,7 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
   if (janitor_.joinable()) janitor_.join();
   server_.reset();
   store_.reset();  // closes the database once no call can reach it
-  LogInfo("server", "stopped");
+  LogNotice("server", "stopped");
 }
 
 void RunningServer::RunJanitor() {

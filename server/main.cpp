@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
   }
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
-  LogInfo("server", std::string("shutting down on ") +
-                        (signal_number == SIGTERM ? "SIGTERM" : "SIGINT") +
-                        ", finishing calls in flight");
+  LogNotice("server", std::string("shutting down on ") +
+                          (signal_number == SIGTERM ? "SIGTERM" : "SIGINT") +
+                          ", finishing calls in flight");
   server->Shutdown();
   return 0;
 }

@@ -66,22 +66,19 @@ void ServerLog::SetSink(Sink sink) {
 
 void ServerLog::Write(LogLevel level, std::string_view subsystem, std::string_view text) {
   if (!Enabled(level)) return;
+  static const char* const kLabels[] = {"ERROR", "WARN", "INFO", "DEBUG"};
+  WriteLine(kLabels[static_cast<int>(level)], subsystem, text);
+}
+
+void ServerLog::Notice(std::string_view subsystem, std::string_view text) {
+  WriteLine("NOTICE", subsystem, text);
+}
+
+void ServerLog::WriteLine(const char* label, std::string_view subsystem, std::string_view text) {
   std::string line = TimeStamp();
   line += ' ';
-  switch (level) {
-    case LogLevel::kError:
-      line += "ERROR ";
-      break;
-    case LogLevel::kWarn:
-      line += "WARN ";
-      break;
-    case LogLevel::kInfo:
-      line += "INFO ";
-      break;
-    case LogLevel::kDebug:
-      line += "DEBUG ";
-      break;
-  }
+  line += label;
+  line += ' ';
   line += subsystem;
   line += ": ";
   line += text;

@@ -29,8 +29,12 @@ class ServerLog {
 
   // Writes "<UTC time> <LEVEL> <subsystem>: <text>".
   static void Write(LogLevel level, std::string_view subsystem, std::string_view text);
+  // Writes a NOTICE line whatever the level: start, address, stop.
+  static void Notice(std::string_view subsystem, std::string_view text);
 
  private:
+  static void WriteLine(const char* label, std::string_view subsystem, std::string_view text);
+
   static std::mutex mutex_;
   static Sink sink_;
 };
@@ -40,6 +44,9 @@ inline void LogError(std::string_view subsystem, std::string_view text) {
 }
 inline void LogWarn(std::string_view subsystem, std::string_view text) {
   ServerLog::Write(LogLevel::kWarn, subsystem, text);
+}
+inline void LogNotice(std::string_view subsystem, std::string_view text) {
+  ServerLog::Notice(subsystem, text);
 }
 inline void LogInfo(std::string_view subsystem, std::string_view text) {
   ServerLog::Write(LogLevel::kInfo, subsystem, text);

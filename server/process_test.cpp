@@ -1,0 +1,179 @@
+// The server as a process: SIGKILL in the middle of a load loses no answered call, SIGTERM
+// drains and closes cleanly, and two processes on one PostgreSQL database act as one server.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "server/mission_rules.h"
+#include "server/testing/backends.h"
+#include "server/testing/server_process.h"
+
+namespace prismdrop::server::testing {
+namespace {
+
+using Play = ::GameServer::GamePlayServices::Stub;
+
+// A stage result each load thread sends: distinct stages, so each answered call leaves a row.
+struct Sent {
+  uint32_t stage;
+  uint32_t score;
+};
+
+// Players that send stage results until stopped, remembering each call answered OK.
+class StageLoad {
+ public:
+  StageLoad(const std::string& endpoint, const std::string& token, int threads) {
+    for (int t = 0; t < threads; ++t) {
+      workers_.emplace_back([this, endpoint, token, t] {
+        auto stub = ::GameServer::GamePlayServices::NewStub(LoopbackChannel(endpoint));
+        for (uint32_t i = 0; i < 1000 && !stop_; ++i) {
+          ::User::SetStageInfoReq request;
+          request.set_token(token);
+          request.set_stage_num(static_cast<uint32_t>(t) * 1000 + i + 1);
+          request.set_score(i + 7);
+          request.set_star_count(1);
+          grpc::Status status;
+          const auto reply = Invoke(*stub, &Play::SetStageInfo, request, &status);
+          if (!status.ok()) {
+            ++failed_;
+            if (failed_ > 50) return;  // the server is gone
+            continue;
+          }
+          EXPECT_TRUE(reply.success());
+          std::lock_guard<std::mutex> lock(mutex_);
+          answered_.push_back({request.stage_num(), request.score()});
+        }
+      });
+    }
+  }
+  ~StageLoad() { Stop(); }
+
+  size_t answered() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_.size();
+  }
+  void WaitForAnswers(size_t count) {
+    while (answered() < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::vector<Sent> Stop() {
+    stop_ = true;
+    for (auto& worker : workers_) {
+      if (worker.joinable()) worker.join();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> failed_{0};
+  std::mutex mutex_;
+  std::vector<Sent> answered_;
+  std::vector<std::thread> workers_;
+};
+
+std::string Register(const std::string& endpoint, const std::string& google_id) {
+  auto auth = ::GameServer::GameAuthServices::NewStub(LoopbackChannel(endpoint));
+  GameServerAuth::RegisterRequest request;
+  request.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
+  request.set_google_id(google_id);
+  const auto reply = Invoke(*auth, &::GameServer::GameAuthServices::Stub::Register, request);
+  EXPECT_TRUE(reply.success());
+  return reply.token();
+}
+
+// Every answered result is among the player's stages, with at least its score.
+void ExpectAllStored(const std::string& endpoint, const std::string& token,
+                     const std::vector<Sent>& answered) {
+  auto play = ::GameServer::GamePlayServices::NewStub(LoopbackChannel(endpoint));
+  const auto info = Invoke(*play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
+  ASSERT_TRUE(info.success());
+  std::map<uint32_t, uint32_t> stored;
+  for (const auto& stage : info.data().stagelist()) stored[stage.stagenum()] = stage.score();
+  for (const Sent& sent : answered) {
+    auto it = stored.find(sent.stage);
+    ASSERT_NE(it, stored.end()) << "answered stage " << sent.stage << " was lost";
+    EXPECT_GE(it->second, sent.score);
+  }
+}
+
+std::vector<std::string> LogQuietly(const std::string& storage) {
+  return {"--storage", storage, "--log-level", "warn"};
+}
+
+TEST(ServerProcessTest, SigkillInTheMiddleOfALoadLosesNoAnsweredCall) {
+  BackendStorage storage(kSqlite);
+  auto server =
+      std::make_unique<ServerProcess>(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+  const std::string token = Register(server->endpoint(), "g-crash");
+  StageLoad load(server->endpoint(), token, 8);
+  load.WaitForAnswers(300);
+  server->Signal(SIGKILL);
+  const int status = server->Wait();
+  EXPECT_TRUE(WIFSIGNALED(status));
+  const std::vector<Sent> answered = load.Stop();
+  ASSERT_GE(answered.size(), 300u);
+
+  server = std::make_unique<ServerProcess>(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+  ExpectAllStored(server->endpoint(), token, answered);
+}
+
+TEST(ServerProcessTest, SigtermFinishesCallsInFlightAndStopsCleanly) {
+  BackendStorage storage(kSqlite);
+  ServerProcess server(PRISMDROP_SERVER_BINARY, {"--storage", storage.address()});
+  const std::string token = Register(server.endpoint(), "g-drain");
+  StageLoad load(server.endpoint(), token, 8);
+  load.WaitForAnswers(200);
+  server.Signal(SIGTERM);
+  const int status = server.Wait();
+  const std::vector<Sent> answered = load.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("shutting down on SIGTERM"), std::string::npos) << log;
+  EXPECT_NE(log.find("server: stopped"), std::string::npos) << log;
+  // The log lines of calls never carry the token.
+  EXPECT_EQ(log.find(token), std::string::npos);
+
+  ServerProcess again(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+  ExpectAllStored(again.endpoint(), token, answered);
+}
+
+TEST(ServerProcessTest, TwoProcessesOnOnePostgresqlActAsOneServer) {
+  BackendStorage storage(kPostgresql);
+  ServerProcess first(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+  ServerProcess second(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+
+  // A token issued by one process is accepted by the other.
+  const std::string token = Register(first.endpoint(), "g-shared");
+  auto play = ::GameServer::GamePlayServices::NewStub(LoopbackChannel(second.endpoint()));
+  const auto info = Invoke(*play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
+  EXPECT_TRUE(info.success());
+  const uint32_t gems = info.data().info_data().coin_a();
+
+  // A claim raced through both processes pays once.
+  std::atomic<int> successes{0};
+  std::vector<std::thread> racers;
+  for (int i = 0; i < 16; ++i) {
+    racers.emplace_back([&, i] {
+      auto missions = ::GameServer::MissionServices::NewStub(
+          LoopbackChannel(i % 2 == 0 ? first.endpoint() : second.endpoint()));
+      const auto reply =
+          Invoke(*missions, &::GameServer::MissionServices::Stub::GetMissionDailyLoginReward,
+                 WithToken<GameMission::GetMissionDailyLoginRewardReq>(token));
+      if (reply.success()) ++successes;
+    });
+  }
+  for (auto& racer : racers) racer.join();
+  EXPECT_EQ(successes.load(), 1);
+  const auto after = Invoke(*play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
+  EXPECT_EQ(after.data().info_data().coin_a(),
+            gems + static_cast<uint32_t>(MissionSteps(MissionKind::kDailyLogin)[0].reward));
+}
+
+}  // namespace
+}  // namespace prismdrop::server::testing
