@@ -10,6 +10,8 @@
 #include "engine/core/guard.h"
 #include "engine/core/message.h"
 #include "engine/core/settings.h"
+#include "engine/graphics/button.h"
+#include "engine/graphics/graphics_components.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
@@ -230,6 +232,25 @@ TEST_F(SignInTest, TheStartSceneSignsInAndItsPlayButtonOpensTheGame) {
   EXPECT_EQ(server.Register.LastRequest().google_id(), AndroidAPI::ID);
   EXPECT_EQ(ActiveOrPendingScene(), "game");
   EXPECT_EQ(log.Count(AndroidAPI::ID), 0);
+}
+
+TEST_F(SignInTest, TheShippedStartSceneSignsInFromItsPlayButton) {
+  UseShippedAssets();
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+  engine::RegisterGraphicsComponents(registry);
+  RegisterSessionComponents(registry);
+  ASSERT_TRUE(engine::SceneManager::LoadScene("start"));
+  RunFrames(1);  // the platform answers
+  ASSERT_TRUE(AndroidAPI::isLogIn);
+  auto* play = engine::GameObject::Find("Play");
+  ASSERT_NE(play, nullptr);
+  auto* playButton = play->GetComponent<engine::Button>();
+  ASSERT_NE(playButton, nullptr);
+  playButton->Press();
+  EXPECT_THAT(server.Calls(),
+              ElementsAre("Register", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
+  EXPECT_FALSE(log.Contains("unknown component type"));
 }
 
 TEST_F(SignInTest, TheEchoCheckLogsTheServersAnswer) {

@@ -78,6 +78,8 @@ class SessionFixture : public ::testing::Test {
   static std::string DeadAddress() { return testing_server::UnusedLoopbackAddress(); }
   const std::filesystem::path& dataDir() const { return world_.dataDir(); }
   engine::testing::TestWorld& world() { return world_; }
+  // Reads assets from the game's own folder again (the shipped scenes and pictures).
+  void UseShippedAssets() { engine::Resources::SetRoot(previousAssets_); }
   // Takes the scene "game" away, as in a build that does not have it yet.
   void RemoveGameScene() {
     std::filesystem::remove(assets_.path() / "scenes" / "game.json");
