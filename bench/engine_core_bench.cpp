@@ -58,15 +58,18 @@ void RunRoutines(benchmark::State& state, bool everyFrame) {
   int before = waiter->wakes;
   for (auto _ : state) FrameLoop::RunFrame(1.0f / 60.0f);
   state.counters["routines"] = count;
-  state.counters["wakes/frame"] =
-      benchmark::Counter(static_cast<double>(waiter->wakes - before) /
-                         static_cast<double>(state.iterations()));
+  state.counters["wakes/frame"] = benchmark::Counter(static_cast<double>(waiter->wakes - before) /
+                                                     static_cast<double>(state.iterations()));
 }
 
-void BM_RoutinesWaitingOnTimers(benchmark::State& state) { RunRoutines(state, false); }
+void BM_RoutinesWaitingOnTimers(benchmark::State& state) {
+  RunRoutines(state, false);
+}
 BENCHMARK(BM_RoutinesWaitingOnTimers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_RoutinesResumedEveryFrame(benchmark::State& state) { RunRoutines(state, true); }
+void BM_RoutinesResumedEveryFrame(benchmark::State& state) {
+  RunRoutines(state, true);
+}
 BENCHMARK(BM_RoutinesResumedEveryFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The component walk of a board-sized scene: objects with an Update that moves them.

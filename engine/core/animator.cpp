@@ -25,10 +25,12 @@ const std::string kNoState;
 void ApplyProperty(GameObject& target, AnimatedProperty property, float v) {
   Transform& t = target.transform();
   auto setColor = [&target](auto change) {
-    for (Colored* c : target.GetComponents<Colored>()) {
-      Color col = c->color();
-      change(col);
-      c->color(col);
+    for (const auto& component : target.components()) {  // no list built: runs every frame
+      if (auto* c = dynamic_cast<Colored*>(component.get())) {
+        Color col = c->color();
+        change(col);
+        c->color(col);
+      }
     }
   };
   switch (property) {

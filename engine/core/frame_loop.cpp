@@ -2,6 +2,7 @@
 #include "engine/core/frame_loop.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 struct HookEntry {
   int id;
   FrameHook hook;
-  std::function<void()> fn;
+  std::shared_ptr<std::function<void()>> fn;  // shared: stays alive if it removes itself
 };
 
 std::vector<HookEntry>& Hooks() {
@@ -36,7 +37,8 @@ constexpr int kMaxFixedStepsPerFrame = 50;
 }  // namespace
 
 int FrameLoop::AddHook(FrameHook hook, std::function<void()> fn) {
-  Hooks().push_back(HookEntry{++nextHookId, hook, std::move(fn)});
+  Hooks().push_back(
+      HookEntry{++nextHookId, hook, std::make_shared<std::function<void()>>(std::move(fn))});
   return nextHookId;
 }
 
@@ -48,8 +50,8 @@ void FrameLoop::RunHooks(FrameHook hook) {
   // By index: a hook may add or remove hooks.
   for (size_t i = 0; i < Hooks().size(); ++i) {
     if (Hooks()[i].hook != hook) continue;
-    auto fn = Hooks()[i].fn;
-    fn();
+    std::shared_ptr<std::function<void()>> fn = Hooks()[i].fn;
+    (*fn)();
   }
 }
 
