@@ -41,8 +41,8 @@ std::vector<std::vector<CellPos>> BoardGrid::Runs() const {
 }
 
 int BoardGrid::FillWithoutLines(int colorLimit, const RangeFn& range, int maxPasses) {
-  // Pieces are made first and choose their colour afterwards, in the order they were made, so a
-  // neighbour that has not chosen yet still shows colour 0 — as on the real board.
+  // Pieces are made first and choose their colour afterwards, in the order they were made, as on
+  // the real board; a neighbour that has not chosen yet has no colour to avoid.
   std::vector<CellPos> made;
   for (int col = 0; col < Cols(); ++col) {
     for (int row = Rows() - 1; row >= 0; --row) {

@@ -11,7 +11,7 @@
 #include "board/run_search.h"
 
 struct GridPiece {
-  int color = 0;
+  int color = kNoColor;
   ItemsTypes kind = ItemsTypes::NONE;
   bool destroying = false;
   bool justCreated = false;

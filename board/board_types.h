@@ -33,6 +33,9 @@ enum class FindSeparating : std::int32_t { NONE = 0, HORIZONTAL = 1, VERTICAL = 
 
 // Fixed colour values of pieces that match nothing.
 inline constexpr int kBombColor = 555;
+// The colour of a piece that has not chosen one yet: it matches nothing and no new piece avoids
+// it (otherwise every piece made before its right-hand neighbour had started would shun colour 0).
+inline constexpr int kNoColor = -1;
 inline constexpr int kIngredientColor = 1000;
 
 // One cell of the level layout: the floor code and the obstacle laid over it.

@@ -56,7 +56,9 @@ void ExtendRun(const V& view, int col, int row, int color, PieceTable<typename V
   const typename V::Piece piece = view.PieceAt(col, row);
   if (piece == typename V::Piece{}) return;
   if (!start && global && global->Contains(piece)) return;
-  if (view.Destroying(piece) || view.Color(piece) != color || table.Contains(piece)) return;
+  if (color == kNoColor || view.Destroying(piece) || view.Color(piece) != color ||
+      table.Contains(piece))
+    return;
   const ItemsTypes kind = view.Kind(piece);
   if (kind == ItemsTypes::INGREDIENT || kind == ItemsTypes::BOMB) return;
   if (view.OnlyFalling() && !view.JustCreated(piece)) return;
@@ -118,7 +120,8 @@ std::vector<std::vector<typename V::Piece>> AllRuns(const V& view, FindSeparatin
 }
 
 // The colours a new piece at (col, row) avoids: the piece on its left (when that cell can be
-// entered), on its right and below it (when those cells are not wired). Exact lookups.
+// entered), on its right and below it (when those cells are not wired), each once it has chosen
+// its own colour. Exact lookups.
 template <class V>
 std::vector<int> NeighbourColours(const V& view, int col, int row) {
   std::vector<int> out;
@@ -126,7 +129,8 @@ std::vector<int> NeighbourColours(const V& view, int col, int row) {
     const auto type = view.CellTypeAt(c, r);
     if (!type || !usable(*type)) return;
     const typename V::Piece piece = view.PieceAt(c, r);
-    if (piece != typename V::Piece{}) out.push_back(view.Color(piece));
+    if (piece != typename V::Piece{} && view.Color(piece) != kNoColor)
+      out.push_back(view.Color(piece));
   };
   if (col >= 1) consider(col - 1, row, &CanGoInto);
   if (col < view.Cols() - 1) consider(col + 1, row, &CanGoOut);

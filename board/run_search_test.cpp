@@ -12,7 +12,7 @@ namespace {
 
 // Builds a grid from rows of characters: a digit is a plain piece of that colour, '.' an empty
 // open cell, '#' a hole, 'B' a colour bomb, 'I' an ingredient, 'S' a solid block, 'W' a wired
-// cell holding a piece of colour 0.
+// cell holding a piece of colour 0, 'n' a piece that has not chosen its colour yet.
 BoardGrid Grid(const std::vector<std::string>& rows) {
   BoardGrid g(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
   for (int r = 0; r < g.Rows(); ++r) {
@@ -22,6 +22,8 @@ BoardGrid Grid(const std::vector<std::string>& rows) {
       if (ch == '#') g.At(c, r).type = SquareTypes::NONE;
       if (ch == 'S') g.At(c, r).type = SquareTypes::SOLIDBLOCK;
       if (ch == 'B') g.Put(c, r, kBombColor, ItemsTypes::BOMB);
+      if (ch == 'n') g.Put(c, r, kNoColor);
+      if (ch == 'n') g.Put(c, r, kNoColor);
       if (ch == 'I') g.Put(c, r, kIngredientColor, ItemsTypes::INGREDIENT);
       if (ch == 'W') {
         g.At(c, r).type = SquareTypes::WIREBLOCK;
@@ -63,6 +65,8 @@ TEST(RunSearch, RunsThroughACell) {
       {{"1..", "1..", "111"}, {0, 2}, {{0, 0}, {0, 1}, {0, 2}}},
       // A hole ends a run.
       {{"11#1"}, {0, 0}, {}},
+      // Pieces without a colour yet form no line.
+      {{"nnn"}, {0, 0}, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RunAt(Grid(c.rows), c.at.col, c.at.row), Sorted(c.run)) << c.rows[0];
@@ -150,6 +154,7 @@ TEST(ColourChoice, NeighbourRulesByCellKind) {
       {{".", "W"}, {0, 0}, {}},     // nor a wired one below
       {{"W."}, {1, 0}, {0}},        // a wired left neighbour is (it can be entered)
       {{"5.", "##"}, {1, 0}, {5}},  // holes contribute nothing
+      {{".n", "n."}, {0, 0}, {}},   // neighbours without a colour yet are not avoided
   };
   for (const Case& c : cases)
     EXPECT_EQ(run_search::NeighbourColours(Grid(c.rows), c.at.col, c.at.row), c.avoid) << c.rows[0];

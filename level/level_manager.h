@@ -1,0 +1,167 @@
+// LevelManager: the level engine of the scene "game" — level definition, board geometry and
+// lookups, board set-up and the first fill. One instance, reached through THIS (and Instance).
+// Its methods are split by concern: level_loading.cpp (files), level_setup.cpp (building),
+// level_regen.cpp (filling and regeneration), level_queries.cpp (lookups), level_status.cpp
+// (status and display switch), level_reports.cpp (score and goal reports).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board_geometry.h"
+#include "board/board_types.h"
+#include "board/run_search.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/field_reader.h"
+#include "engine/core/handle.h"
+#include "engine/core/prefab.h"
+#include "engine/core/vector.h"
+#include "engine/graphics/sprite.h"
+#include "level/game_state.h"
+#include "level/level_definition.h"
+#include "level/level_file.h"
+#include "level/target_object.h"
+
+class Square;
+class Item;
+using ItemRef = engine::Handle<Item>;
+using SquareRef = engine::Handle<Square>;
+using ItemTable = PieceTable<ItemRef>;
+
+class LevelManager : public engine::Component, public LevelDefinition {
+ public:
+  static inline engine::Handle<LevelManager> THIS;
+  static inline engine::Handle<LevelManager> Instance;
+
+  // --- Geometry (cell pitch in world units) ---
+  float squareWidth = 1.2f;
+  float squareHeight = 1.2f;
+  engine::Vector2 firstSquarePosition;  // local position of cell (0, 0)
+  std::vector<SquareRef> squaresArray;  // row-major, maxCols x maxRows
+  engine::ObjectRef GameField;          // root of every cell and piece
+
+  // --- Templates and pictures ---
+  engine::Prefab squarePrefab, itemPrefab;
+  engine::Prefab blockPrefab, wireBlockPrefab, solidBlockPrefab, undesroyableBlockPrefab,
+      thrivingBlockPrefab;
+  engine::Sprite squareSprite, squareSprite1;   // the two cell backgrounds of the chequer
+  engine::Sprite doubleBlock;                   // second layer of a double block
+  engine::Sprite outline1, outline2, outline3;  // border: straight edge, outer and inner corner
+
+  // --- Level state ---
+  int targetBlocks = 0;
+  int BoostPackage = 0, BoostColorfullBomb = 0, BoostStriped = 0;  // pre-level boosts to apply
+  bool onlyFalling = false;
+  bool itemsHided = false;
+  bool dragBlocked = false;
+  bool levelLoaded = false;
+  bool thrivingBlockDestroyed = false;
+  int lastRandColor = 0;
+  static inline int Score = 0;
+  int moveID = 0;
+  int stars = 0;
+  std::vector<TargetObject> targetObject;
+  GameState GameStatus = GameState::Map;
+
+  // --- Points per destroyed piece and block layer ---
+  int scoreForItem = 10;
+  int scoreForBlock = 100, scoreForWireBlock = 100, scoreForSolidBlock = 100,
+      scoreForThrivingBlock = 100;
+
+  // --- Run search state ---
+  ItemTable countedSquares;                       // pieces visited by the current GetMatches
+  std::vector<std::vector<ItemRef>> newCombines;  // result of the last GetMatches
+
+  // --- Scene objects used when present (a missing one is skipped) ---
+  engine::ObjectRef blocksObject, ingrObject, scoreTargetObject;  // HUD goal panels
+  engine::ObjectRef star1Anim, star2Anim, star3Anim;              // HUD star marks
+  engine::ObjectRef Level, LevelsMap;                             // level screen and map
+
+  // The HUD score bar installs this while it exists; a "STARS" line calls it to re-place the
+  // star marks for the new thresholds.
+  static inline std::function<void()> initScoreBar;
+
+  // --- Events ---
+  static inline engine::Event<> OnMapState{"LevelManager.OnMapState"};
+  static inline engine::Event<> OnEnterGame{"LevelManager.OnEnterGame"};
+  static inline engine::Event<> OnLevelLoaded{"LevelManager.OnLevelLoaded"};
+  static inline engine::Event<> OnMenuPlay{"LevelManager.OnMenuPlay"};
+  static inline engine::Event<> OnMenuComplete{"LevelManager.OnMenuComplete"};
+  static inline engine::Event<> OnStartPlay{"LevelManager.OnStartPlay"};
+  static inline engine::Event<> OnWin{"LevelManager.OnWin"};
+  static inline engine::Event<> OnLose{"LevelManager.OnLose"};
+
+  // --- Properties ---
+  int TargetBlocks() const { return targetBlocks; }
+  void TargetBlocks(int value) { targetBlocks = value; }
+  bool DragBlocked() const { return dragBlocked; }
+  void DragBlocked(bool value) { dragBlocked = value; }
+  GameState gameStatus() const { return GameStatus; }
+  void gameStatus(GameState value);  // runs the status actions (level_status.cpp)
+
+  // --- Level files (level_loading.cpp) ---
+  void LoadLevel();
+  void LoadDataFromLocal(int currentLevel);
+  void ProcessGameDataFromString(const std::string& mapText);
+  // The result of the last parse (line and reason of an error).
+  const LevelParseResult& lastParse() const { return lastParse_; }
+
+  // --- Board set-up (level_setup.cpp) ---
+  void PrepareGame();
+  void InitLevel();
+  void GenerateLevel();
+  void CreateSquare(int col, int row, bool chessColor);
+  void CreateObstacles(int col, int row, engine::GameObject* square, SquareTypes type);
+  void AnimateField(engine::Vector3 pos);
+  void GenerateOutline();
+
+  // --- Filling (level_regen.cpp) ---
+  void ReGenLevel();
+  engine::Routine RegenMatches(bool onlyFalling);
+  void GenerateNewItems(bool falling);
+  void DestroyItems(bool withoutEffects);
+  void SetPreBoosts();
+  std::vector<ItemRef> GetRandomItems(int count);
+  std::vector<std::vector<ItemRef>> GetMatches(FindSeparating separating = FindSeparating::NONE,
+                                               int matches = 3);
+  // Colours pieces choose from: `colorLimit` limited to the pictures a piece has (at least 1).
+  int ColoursInPlay(int pictures) const;
+
+  // --- Lookups (level_queries.cpp) ---
+  BoardGeometry Geometry() const;
+  engine::Vector3 CellLocalPosition(int col, int row) const;
+  Square* GetSquare(int col, int row, bool safe = false) const;
+  std::vector<ItemRef> GetRow(int row) const;
+  std::vector<ItemRef> GetColumn(int col) const;
+  std::vector<Square*> GetRowSquaresObstacles(int row) const;
+  std::vector<Square*> GetColumnSquaresObstacles(int col) const;
+  std::vector<ItemRef> GetItems() const;
+  std::vector<ItemRef> GetItemsAround(const Square& square) const;
+  engine::Vector2 GetPosition(const Item& item) const;
+  engine::Vector2 GetPosition(const Square& square) const;
+  // Picture components in the scene whose picture is named `spritename` (ingredients in play).
+  int GetIngredientsCount(const std::string& spritename) const;
+
+  // --- Status and display (level_status.cpp) ---
+  void EnableMap(bool enable);
+
+  // --- Score and goal reports (level_reports.cpp) ---
+  void PopupScore(int value, engine::Vector3 pos, int color);
+  void CheckCollectedTarget(engine::GameObject* item);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void AllocateSquares();
+  void LoadTargets();
+  LevelParseResult lastParse_;
+  bool warnedColours_ = false;
+};
+
+// Reads the level engine's fields from scene data.
+void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f);

@@ -1,0 +1,20 @@
+// Score and goal reports from destroyed pieces and block layers. This holds the bookkeeping: the
+// level score and the goals' counts. The score bar, stars and floating score text, and the
+// flight of a collected piece to its goal icon, are added with the HUD and the resolution code.
+#include "level/level_manager.h"
+
+void LevelManager::PopupScore(int value, engine::Vector3 /*pos*/, int /*color*/) {
+  Score += value;
+  for (TargetObject& goal : targetObject) {
+    if (goal.type != Target::SCORE) continue;
+    goal.SetOff(nullptr, value);
+    break;
+  }
+}
+
+void LevelManager::CheckCollectedTarget(engine::GameObject* item) {
+  for (TargetObject& goal : targetObject) {
+    if (goal.Done()) continue;
+    goal.SetOff(item, 1);
+  }
+}
