@@ -59,16 +59,19 @@ UnixMicros Now() {
       .count();
 }
 
-// Percentiles of per-call times, as benchmark counters in milliseconds.
+// Percentiles of per-call times, as benchmark counters in milliseconds (with several threads,
+// the mean of the threads' own percentiles).
 void ReportLatency(benchmark::State& state, std::vector<double>& millis) {
   if (millis.empty()) return;
   std::sort(millis.begin(), millis.end());
   const auto at = [&](double q) {
-    return millis[std::min(millis.size() - 1, static_cast<std::size_t>(q * millis.size()))];
+    return benchmark::Counter(
+        millis[std::min(millis.size() - 1, static_cast<std::size_t>(q * millis.size()))],
+        benchmark::Counter::kAvgThreads);
   };
   state.counters["p50_ms"] = at(0.50);
   state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = millis.back();
+  state.counters["max_ms"] = at(1.0);
 }
 
 // ---- commit rate ------------------------------------------------------------------------------
@@ -103,6 +106,34 @@ void BM_StoreStageResultSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StoreStageResultSqlite)->UseRealTime()->MinTime(2.0);
+
+// The same with many writers at once (each its own player), as the server runs them.
+void BM_StoreStageResultSqliteConcurrent(benchmark::State& state) {
+  static std::unique_ptr<Store> store;
+  static std::vector<UserId> users;
+  if (state.thread_index() == 0) {
+    store = OpenStore("sqlite:" + Folder().path() + "/stage-concurrent.db",
+                      StoreOptions{.max_connections = static_cast<unsigned>(state.threads())});
+    users.clear();
+    for (int i = 0; i < state.threads(); ++i) {
+      users.push_back(store->CreateGoogleUser("bench-" + std::to_string(i), {}, Now()).user.id);
+    }
+  }
+  std::vector<double> millis;
+  std::uint32_t stage = 0;
+  for (auto _ : state) {
+    ++stage;
+    const auto start = std::chrono::steady_clock::now();
+    store->RecordStageResult(users[static_cast<std::size_t>(state.thread_index())], stage, 100,
+                             1 + stage % 3, Now());
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  state.SetItemsProcessed(state.iterations());
+  ReportLatency(state, millis);
+}
+BENCHMARK(BM_StoreStageResultSqliteConcurrent)->Threads(16)->UseRealTime()->MinTime(2.0);
 
 // ---- ranking with a million players -----------------------------------------------------------
 

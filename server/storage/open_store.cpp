@@ -37,7 +37,7 @@ std::unique_ptr<Store> OpenSqlite(std::string path, const StoreOptions& options)
     }
   }
   return std::make_unique<SqlStore>([path] { return std::make_unique<SqliteConnection>(path); },
-                                    connections, MigrateSqlite);
+                                    connections, MigrateSqlite, /*group_commit=*/true);
 }
 
 std::unique_ptr<Store> OpenPostgres(std::string uri, const StoreOptions& options) {

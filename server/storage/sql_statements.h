@@ -137,7 +137,10 @@ inline constexpr Statement kReadSchemaVersion{
 inline constexpr Statement kWriteSchemaVersion{
     30, "INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)"};
 
-inline constexpr int kStatementCount = 31;
+// ---- group commit: one savepoint per caller's work ----
+inline constexpr Statement kSavepoint{31, "SAVEPOINT work"};
+inline constexpr Statement kRollbackToSavepoint{32, "ROLLBACK TO SAVEPOINT work"};
+inline constexpr Statement kReleaseSavepoint{33, "RELEASE SAVEPOINT work"};
 
 #undef PRISMDROP_USER_COLUMNS
 #undef PRISMDROP_ECONOMY_COLUMNS

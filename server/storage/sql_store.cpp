@@ -83,8 +83,12 @@ void WriteEconomy(SqlConnection& connection, UserId user, const Economy& before,
 // ---- the store --------------------------------------------------------------------------------
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
-                   void (*migrate)(SqlConnection&, UnixMicros))
-    : pool_(std::move(factory), max_connections), max_connections_(max_connections) {
+                   void (*migrate)(SqlConnection&, UnixMicros), bool group_commit)
+    : pool_(std::move(factory), max_connections),
+      max_connections_(max_connections),
+      batcher_(group_commit
+                   ? std::make_unique<WriteBatcher>([this] { return Begin(TxMode::kWrite); })
+                   : nullptr) {
   const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();

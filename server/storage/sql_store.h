@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -10,14 +11,16 @@
 #include "server/storage/connection_pool.h"
 #include "server/storage/sql_connection.h"
 #include "server/storage/store.h"
+#include "server/storage/write_batcher.h"
 
 namespace prismdrop::server {
 
 class SqlStore final : public Store {
  public:
-  // Opens the pool and brings the schema up to date (on the first connection).
+  // Opens the pool and brings the schema up to date (on the first connection). With
+  // `group_commit`, concurrent write transactions share commits (see WriteBatcher).
   SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
-           void (*migrate)(SqlConnection&, UnixMicros));
+           void (*migrate)(SqlConnection&, UnixMicros), bool group_commit = false);
 
   CreatedUser CreateGoogleUser(std::string_view google_id, const Economy& starting,
                                UnixMicros now) override;
@@ -63,18 +66,31 @@ class SqlStore final : public Store {
   // be dead (the database restarted or dropped it) is replaced, since nothing was done on it.
   ConnectionPool::Lease Begin(TxMode mode);
 
+  // Runs one attempt of a write transaction through the batcher.
+  template <typename Body>
+  auto RunBatched(Body& body);
+
   ConnectionPool pool_;
   unsigned max_connections_;
+  std::unique_ptr<WriteBatcher> batcher_;  // set with group commit
 };
 
 // How often a transaction is retried after serialization failures before the caller is told.
 inline constexpr int kMaxTransactionAttempts = 30;
 
 template <typename Body>
+auto SqlStore::RunBatched(Body& body) {
+  std::optional<decltype(body(std::declval<SqlConnection&>()))> result;
+  batcher_->Run([&](SqlConnection& connection) { result.emplace(body(connection)); });
+  return std::move(*result);
+}
+
+template <typename Body>
 auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
   thread_local std::minstd_rand jitter(std::random_device{}());
   for (int attempt = 1;; ++attempt) {
     try {
+      if (mode == TxMode::kWrite && batcher_) return RunBatched(body);
       auto connection = Begin(mode);
       try {
         auto result = body(*connection);

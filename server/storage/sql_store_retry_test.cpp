@@ -1,6 +1,6 @@
-// The SqlStore's transaction loop with a scripted connection: serialization failures are
-// retried from the start, other failures are reported once with the operation's name, and a
-// connection that broke is not handed out again.
+// The SqlStore's transaction loop with a scripted connection, with and without group commit:
+// serialization failures are retried from the start, other failures are reported once with the
+// operation's name, and a connection that broke is not handed out again.
 #include <gmock/gmock.h>
 
 #include <memory>
@@ -57,37 +57,45 @@ class ScriptedConnection final : public SqlConnection {
   bool dead_ = false;
 };
 
-std::unique_ptr<Store> ScriptedStore(Script& script) {
-  return std::make_unique<SqlStore>(
-      [&script] { return std::make_unique<ScriptedConnection>(script); }, 1,
-      [](SqlConnection&, UnixMicros) {});
-}
+// Every case runs with and without group commit: the transaction loop must behave the same.
+class SqlStoreRetryTest : public ::testing::TestWithParam<bool> {
+ protected:
+  std::unique_ptr<Store> ScriptedStore(Script& script) {
+    return std::make_unique<SqlStore>(
+        [&script] { return std::make_unique<ScriptedConnection>(script); }, 1,
+        [](SqlConnection&, UnixMicros) {}, GetParam());
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Commits, SqlStoreRetryTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                           return test.param ? "Grouped" : "Single";
+                         });
 
-TEST(SqlStoreRetryTest, SerializationFailuresAreRetriedUntilTheTransactionCommits) {
+TEST_P(SqlStoreRetryTest, SerializationFailuresAreRetriedUntilTheTransactionCommits) {
   Script script;
   auto store = ScriptedStore(script);
   script.commit_failures = 3;
-  EXPECT_FALSE(store->FindSession("hash", 0));
+  EXPECT_EQ(store->DeleteExpiredSessions(0), 0u);
   EXPECT_EQ(script.begins, 4);
   EXPECT_EQ(script.rollbacks, 3);
   EXPECT_EQ(script.connections_opened, 1) << "a retry reuses the healthy connection";
 }
 
-TEST(SqlStoreRetryTest, EndlessSerializationFailuresEndInANamedError) {
+TEST_P(SqlStoreRetryTest, EndlessSerializationFailuresEndInANamedError) {
   Script script;
   auto store = ScriptedStore(script);
   script.commit_failures = kMaxTransactionAttempts;
   try {
-    store->FindSession("hash", 0);
+    store->DeleteExpiredSessions(0);
     FAIL() << "expected a StoreError";
   } catch (const StoreError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("storage: FindSession: gave up"));
+    EXPECT_THAT(error.what(), HasSubstr("storage: DeleteExpiredSessions: gave up"));
     EXPECT_THAT(error.what(), HasSubstr("could not serialize"));
   }
   EXPECT_EQ(script.begins, kMaxTransactionAttempts);
 }
 
-TEST(SqlStoreRetryTest, OtherFailuresAreReportedOnceAndABrokenConnectionIsReplaced) {
+TEST_P(SqlStoreRetryTest, OtherFailuresAreReportedOnceAndABrokenConnectionIsReplaced) {
   Script script;
   auto store = ScriptedStore(script);
   script.commit_failures = 1;
@@ -103,16 +111,16 @@ TEST(SqlStoreRetryTest, OtherFailuresAreReportedOnceAndABrokenConnectionIsReplac
   EXPECT_EQ(script.connections_opened, 2);
 }
 
-TEST(SqlStoreRetryTest, AConnectionFoundDeadAtBeginIsReplacedTransparently) {
+TEST_P(SqlStoreRetryTest, AConnectionFoundDeadAtBeginIsReplacedTransparently) {
   Script script;
   script.dead_connections = 1;  // the connection left in the pool at open has died since
   auto store = ScriptedStore(script);
-  EXPECT_FALSE(store->FindSession("hash", 0));
+  EXPECT_EQ(store->DeleteExpiredSessions(0), 0u);
   EXPECT_EQ(script.connections_opened, 2);
 
   Script down;
   down.dead_connections = 5;  // the database stays away: the caller is told
-  EXPECT_THROW(ScriptedStore(down)->FindSession("hash", 0), StoreError);
+  EXPECT_THROW(ScriptedStore(down)->DeleteExpiredSessions(0), StoreError);
 }
 
 }  // namespace

@@ -90,6 +90,28 @@ TYPED_TEST(StoreLifecycleTest, ConcurrentStageResultsKeepRankCountsExact) {
   }
 }
 
+TYPED_TEST(StoreLifecycleTest, AFailingWriteAmongConcurrentOnesUndoesOnlyItself) {
+  // SQLite commits concurrent writes together; a refused one must leave the others in place.
+  auto store = OpenStore(this->backend_.Address(), StoreOptions{.max_connections = kRacers});
+  const UserId user = this->NewPlayer("g-1");
+  std::atomic<int> refused = 0;
+  this->RunTogether(kRacers, [&](int i) {
+    const std::string friend_id = "friend-" + std::to_string(i);
+    try {
+      // Odd racers send a batch with an empty id after a good one: the whole call is refused.
+      if (i % 2) {
+        store->AddInvitedFriends(user, {friend_id, ""}, this->kNow);
+      } else {
+        store->AddInvitedFriends(user, {friend_id}, this->kNow);
+      }
+    } catch (const StoreError&) {
+      ++refused;
+    }
+  });
+  EXPECT_EQ(refused, kRacers / 2);
+  EXPECT_EQ(store->CountInvitedFriends(user), static_cast<std::uint32_t>(kRacers / 2));
+}
+
 TYPED_TEST(StoreLifecycleTest, EverythingSurvivesClosingAndReopening) {
   Store* store = this->store_.get();
   const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 9});
