@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_components.h"
 #include "engine/core/application.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/frame_loop.h"
@@ -20,6 +23,10 @@
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/graphics_components.h"
+#include "engine/graphics/ui_input.h"
 
 namespace engine::testing {
 
@@ -45,21 +52,27 @@ void ResetEngine() {
   World::Reset();
   Time::Reset();
   Input::Reset();
+  UiInput::Reset();
   Application::Reset();
   SceneManager::Reset();
   Settings::Unload();
   Resources::ClearCache();
+  Audio::SetBackend(nullptr);  // a fresh recorder
 }
 
 TestWorld::TestWorld(uint64_t seed) : dataDir_(MakeTempDir()), log_(true) {
   ResetEngine();
   Random::InitState(seed);
   Settings::SetDataDir(dataDir_);
-  RegisterEngineComponents(ComponentRegistry::Instance());
+  ComponentRegistry& registry = ComponentRegistry::Instance();
+  RegisterEngineComponents(registry);
+  RegisterGraphicsComponents(registry);
+  RegisterAudioComponents(registry);
 }
 
 TestWorld::~TestWorld() {
   ResetEngine();
+  if (display_) Graphics::Attach(nullptr);
   std::error_code ec;
   if (dataDir_ != fs::temp_directory_path()) fs::remove_all(dataDir_, ec);
 }
@@ -103,6 +116,59 @@ void TestWorld::Tap(Vector2 screen, int finger) {
   RunFrames(1);
   TouchUp(screen, finger);
   RunFrames(1);
+}
+
+namespace {
+
+std::optional<Vector2> ToScreen(Vector3 world) {
+  Camera* camera = Camera::main();
+  if (!camera) {
+    LogError("TestWorld: no main camera to place a touch at a world point");
+    return std::nullopt;
+  }
+  return camera->WorldToScreenPoint(world).xy();
+}
+
+}  // namespace
+
+bool TestWorld::TouchDownAtWorld(Vector3 world, int finger) {
+  auto screen = ToScreen(world);
+  if (screen) TouchDown(*screen, finger);
+  return screen.has_value();
+}
+
+bool TestWorld::TouchUpAtWorld(Vector3 world, int finger) {
+  auto screen = ToScreen(world);
+  if (screen) TouchUp(*screen, finger);
+  return screen.has_value();
+}
+
+bool TestWorld::TapAtWorld(Vector3 world, int finger) {
+  auto screen = ToScreen(world);
+  if (screen) Tap(*screen, finger);
+  return screen.has_value();
+}
+
+void TestWorld::EnableDisplay(PixelSize size) {
+  display_ = std::make_unique<OffscreenDisplay>(size);
+  Graphics::Attach(display_.get());
+}
+
+bool TestWorld::SavePng(const fs::path& file) {
+  if (!display_) {
+    LogError("TestWorld: SavePng needs EnableDisplay first");
+    return false;
+  }
+  return Graphics::SaveScreenshot(file.string());
+}
+
+std::vector<std::string> TestWorld::playedSounds() const {
+  RecordingAudioBackend* recorder = Audio::recorder();
+  return recorder ? recorder->playedNames() : std::vector<std::string>{};
+}
+
+void TestWorld::ClearSounds() {
+  if (RecordingAudioBackend* recorder = Audio::recorder()) recorder->Clear();
 }
 
 void TestWorld::PressKey(KeyCode key) {
