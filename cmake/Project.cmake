@@ -4,7 +4,7 @@
 function(prismdrop_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
-                                           -Wnull-dereference -Wimplicit-fallthrough -Werror=return-type)
+                                           -Wimplicit-fallthrough -Werror=return-type)
 endfunction()
 
 # prismdrop_library(name SOURCES ... [DEPS ...]) — a layer's static library; its folder's parent
