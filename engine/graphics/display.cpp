@@ -22,7 +22,8 @@ bool Display::SavePng(const std::string& path) {
 // ---- offscreen ------------------------------------------------------------------------------
 
 OffscreenDisplay::OffscreenDisplay(PixelSize size) : size_(size) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888 is the format SDL's blitters have their fastest paths for.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, kSurfaceFormat);
   if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (renderer_ == nullptr) {
     LogError(std::string("Graphics: cannot create the offscreen renderer: ") + SDL_GetError());

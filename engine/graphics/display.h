@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// Pixel format of offscreen frames and of the pictures made for drawing.
+inline constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_ARGB8888;
+
 class Display {
  public:
   virtual ~Display() = default;

@@ -64,20 +64,19 @@ void DrawContext::DrawTexture(SDL_Texture* texture, PixelSize size, const Affine
       static_cast<int>(std::lround(uv.v * static_cast<float>(size.height))),
       std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(size.width)))),
       std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(size.height))))};
-  const SDL_Color c = ToSdlColor(color);
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   // View angles run counter-clockwise with y up; SDL's run clockwise with y down.
   const double angle = -static_cast<double>(localToView.RotationDegrees());
   const bool whole = uv.u == 0 && uv.v == 0 && uv.width == 1 && uv.height == 1;
-  if (std::fabs(angle) < 0.01 && flip == 0) {
-    SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &dst, angle, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-  }
-  ++drawCalls_;
+  Command command{};
+  command.texture = texture;
+  command.dst = dst;
+  command.src = src;
+  command.whole = whole;
+  command.angle = std::fabs(angle) < 0.01 ? 0.0 : angle;
+  command.flip = flip;
+  command.color = ToSdlColor(color);
+  commands_.push_back(command);
 }
 
 void DrawContext::FillRect(const Affine2D& localToView, const Rect& local, Color color) {
@@ -93,9 +92,74 @@ void DrawContext::FillRect(const Affine2D& localToView, const Rect& local, Color
     const Vector2 p = localToView.TransformPoint(corners[i]);
     vertices[i] = SDL_Vertex{{p.x, height - p.y}, c, {0, 0}};
   }
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
-  ++drawCalls_;
+  Command command{};
+  command.texture = nullptr;
+  command.color = c;
+  std::copy(vertices, vertices + 4, command.quad);
+  commands_.push_back(command);
+}
+
+namespace {
+// FNV-1a over raw bytes.
+void Mix(uint64_t& h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+}
+}  // namespace
+
+uint64_t DrawContext::signature() const {
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, &surface_, sizeof surface_);
+  for (const Command& c : commands_) {
+    Mix(h, &c.texture, sizeof c.texture);
+    Mix(h, &c.color, sizeof c.color);
+    if (c.texture == nullptr) {
+      for (const SDL_Vertex& v : c.quad) Mix(h, &v.position, sizeof v.position);
+      continue;
+    }
+    Mix(h, &c.dst, sizeof c.dst);
+    Mix(h, &c.src, sizeof c.src);
+    Mix(h, &c.whole, sizeof c.whole);
+    Mix(h, &c.angle, sizeof c.angle);
+    Mix(h, &c.flip, sizeof c.flip);
+  }
+  return h;
+}
+
+bool DrawContext::CoversSurface(const Command& c) const {
+  return c.texture != nullptr && c.angle == 0 && c.color.a == 255 && c.whole && IsOpaqueTexture(c.texture) &&
+         c.dst.x <= 0 && c.dst.y <= 0 && c.dst.x + c.dst.w >= static_cast<float>(surface_.width) &&
+         c.dst.y + c.dst.h >= static_cast<float>(surface_.height);
+}
+
+void DrawContext::Flush(SDL_Color background) {
+  if (commands_.empty() || !CoversSurface(commands_.front())) {
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+  static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  for (const Command& c : commands_) {
+    if (c.texture == nullptr) {
+      SDL_RenderGeometry(renderer_, nullptr, c.quad, 4, kQuadIndices, 6);
+      continue;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (IsOpaqueTexture(c.texture)) {
+      SDL_SetTextureBlendMode(c.texture, c.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    }
+    const SDL_Rect* src = c.whole ? nullptr : &c.src;
+    if (c.angle == 0 && c.flip == 0) {
+      SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
+    } else {
+      SDL_RenderCopyExF(renderer_, c.texture, src, &c.dst, c.angle, nullptr,
+                        static_cast<SDL_RendererFlip>(c.flip));
+    }
+  }
+  commands_.clear();
 }
 
 }  // namespace engine

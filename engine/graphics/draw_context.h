@@ -1,12 +1,15 @@
-// What a component needs to draw itself: the SDL renderer, the texture and text caches, and
-// helpers that draw a rectangle given in local units through a local-to-view matrix. View space
-// is pixels of the drawing surface with the origin at the bottom-left corner and y up, so world
-// and canvas matrices compose with it without a reflection.
+// What a component needs to draw itself: the texture and text caches and helpers that draw a
+// rectangle given in local units through a local-to-view matrix. View space is pixels of the
+// drawing surface with the origin at the bottom-left corner and y up, so world and canvas
+// matrices compose with it without a reflection. Draws are recorded first and sent to the SDL
+// renderer by Flush, so a frame identical to the last one can be skipped (see signature()).
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/affine.h"
 #include "engine/core/color.h"
@@ -52,17 +55,34 @@ class DrawContext {
   // Pixel size `local` covers through `localToView` (absolute, at least 1 x 1).
   static PixelSize CoveredPixels(const Affine2D& localToView, const Rect& local);
 
-  // Number of draw calls issued (statistics for benchmarks and tests).
-  int drawCalls() const { return drawCalls_; }
+  // Number of draws recorded (statistics for benchmarks and tests).
+  int drawCalls() const { return static_cast<int>(commands_.size()); }
+  // A hash of everything recorded; equal signatures draw equal frames.
+  uint64_t signature() const;
+  // Clears the surface to `background` and sends the recorded draws to the renderer. The clear
+  // is skipped when the first draw is an opaque picture covering the whole surface.
+  void Flush(SDL_Color background);
 
  private:
+  struct Command {
+    SDL_Texture* texture;  // null: a filled quad
+    SDL_FRect dst;
+    SDL_Rect src;
+    bool whole;  // src is the whole texture
+    double angle;
+    int flip;
+    SDL_Color color;
+    SDL_Vertex quad[4];
+  };
+  bool CoversSurface(const Command& c) const;
+
+  std::vector<Command> commands_;
   SDL_Renderer* renderer_;
   PixelSize surface_;
   TextureCache* textures_;
   TextCache* texts_;
   const Camera* camera_;
   Affine2D worldToView_;
-  int drawCalls_ = 0;
 };
 
 // SDL colour channels of a colour.

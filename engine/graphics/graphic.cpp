@@ -95,6 +95,10 @@ TextAlign HorizontalOf(TextAnchor a) {
   }
 }
 
+uint32_t RgbOf(Color c) {
+  return (uint32_t{Color::ToByte(c.r)} << 16) | (uint32_t{Color::ToByte(c.g)} << 8) | Color::ToByte(c.b);
+}
+
 // 1 for upper, 0.5 for middle, 0 for lower alignments.
 float VerticalOf(TextAnchor a) {
   const int row = static_cast<int>(a) / 3;
@@ -120,6 +124,8 @@ void Text::DrawUI(DrawContext& ctx, const Affine2D& localToView) {
   style.wrapWidth =
       wrap ? std::max(1, static_cast<int>(r.width * std::fabs(localToView.Scale().x))) : 0;
   style.align = HorizontalOf(alignment);
+  style.fillRgb = RgbOf(fill);
+  style.outlineRgb = RgbOf(outlineColor);
   const TextTexture& tex = ctx.texts().Get(text, style);
   if (tex.fill == nullptr) return;
   // The picture's size in local units, placed in the rectangle by the alignment.
@@ -139,9 +145,9 @@ void Text::DrawUI(DrawContext& ctx, const Affine2D& localToView) {
   placed.y = back.y;
   const PixelSize size{tex.width, tex.height};
   if (tex.outline != nullptr && style.outline > 0) {
-    ctx.DrawTexture(tex.outline, size, localToView, placed, outlineColor * Color(1, 1, 1, fill.a));
+    ctx.DrawTexture(tex.outline, size, localToView, placed, Color(1, 1, 1, outlineColor.a * fill.a));
   }
-  ctx.DrawTexture(tex.fill, size, localToView, placed, fill);
+  ctx.DrawTexture(tex.fill, size, localToView, placed, Color(1, 1, 1, fill.a));
 }
 
 }  // namespace engine

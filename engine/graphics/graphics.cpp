@@ -26,6 +26,7 @@ struct State {
   std::unique_ptr<TextCache> texts;
   FrameStats stats;
   int hook = 0;
+  uint64_t shown = 0;  // signature of the frame on screen; 0: unknown
 };
 
 State& S() {
@@ -69,7 +70,8 @@ void Graphics::Attach(Display* display) {
     s.display = nullptr;
     return;
   }
-  if (!s.fonts) s.fonts = std::make_unique<FontLibrary>();
+  s.fonts = std::make_unique<FontLibrary>();
+  s.shown = 0;
   s.textures = std::make_unique<TextureCache>(display->renderer());
   s.texts = std::make_unique<TextCache>(display->renderer(), s.fonts.get());
   const PixelSize size = display->size();
@@ -96,18 +98,17 @@ FontLibrary& Graphics::fonts() {
   return *s.fonts;
 }
 
-void Graphics::DrawScene() {
+namespace {
+
+// Records the scene and draws it unless `skipSame` and it equals the frame shown. Returns
+// whether it drew.
+bool Draw(bool skipSame) {
   State& s = S();
-  if (s.display == nullptr) return;
+  if (s.display == nullptr) return false;
   const PixelSize size = s.display->size();
   Screen::SetSize(size.width, size.height);
-  SDL_Renderer* renderer = s.display->renderer();
   const Camera* camera = Camera::drawing();
-  const SDL_Color bg = ToSdlColor(camera ? camera->backgroundColor : Color::black());
-  SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer);
-
-  DrawContext ctx(renderer, size, s.textures.get(), s.texts.get(), camera);
+  DrawContext ctx(s.display->renderer(), size, s.textures.get(), s.texts.get(), camera);
   FrameStats stats;
   std::vector<WorldItem> world;
   for (GameObject* root : GameObject::RootObjects()) CollectWorld(*root, world);
@@ -132,13 +133,34 @@ void Graphics::DrawScene() {
     ++stats.uiElements;
   }
   stats.drawCalls = ctx.drawCalls();
+  const SDL_Color bg = ToSdlColor(camera ? camera->backgroundColor : Color::black());
+  // New textures may reuse the addresses of dropped ones, so rasterising anything redraws.
+  uint64_t signature = ctx.signature();
+  signature ^= (s.textures->rasterCount() * 0x9E3779B97F4A7C15ull) ^ (s.texts->rasterCount() << 32);
+  signature ^= (uint64_t{bg.r} << 8) ^ (uint64_t{bg.g} << 16) ^ (uint64_t{bg.b} << 24);
+  stats.skipped = skipSame && signature == s.shown && s.shown != 0;
+  if (!stats.skipped) ctx.Flush(bg);
+  s.shown = signature;
+  s.textures->ReleaseRetired();
+  s.texts->ReleaseRetired();
   s.stats = stats;
+  return !stats.skipped;
 }
 
+}  // namespace
+
+void Graphics::DrawScene() {
+  Draw(false);
+  // What is drawn now need not be what the screen shows.
+  S().shown = 0;
+}
+
+void Graphics::Invalidate() { S().shown = 0; }
+
 void Graphics::RenderFrame() {
-  if (S().display == nullptr) return;
-  DrawScene();
-  S().display->Present();
+  State& s = S();
+  if (s.display == nullptr) return;
+  if (Draw(s.display->window() != nullptr)) s.display->Present();
 }
 
 bool Graphics::SaveScreenshot(const std::string& path) {

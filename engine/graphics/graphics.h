@@ -17,6 +17,7 @@ struct FrameStats {
   int worldRenderers = 0;  // renderers and world canvases drawn
   int uiElements = 0;      // overlay UI elements drawn
   int drawCalls = 0;
+  bool skipped = false;  // identical to the frame shown, not drawn again
 };
 
 class Graphics {
@@ -28,8 +29,11 @@ class Graphics {
 
   // Draws the scene into the display without showing it. Does nothing without a display.
   static void DrawScene();
-  // The render hook: DrawScene, then shows the frame.
+  // The render hook: draws and shows the frame. On a window a frame identical to the one shown
+  // is neither drawn nor shown again, so a still screen costs next to nothing.
   static void RenderFrame();
+  // Makes the next RenderFrame draw even if nothing changed (the window was uncovered).
+  static void Invalidate();
   // Draws the scene as it is now and writes it to a PNG file; false (logged) on failure.
   static bool SaveScreenshot(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/log.h"
+#include "engine/graphics/display.h"
 
 namespace engine {
 namespace {
@@ -27,9 +28,9 @@ double ParseLength(const std::string& tag, const char* attribute) {
   return std::strtod(m[1].str().c_str(), nullptr);
 }
 
-SDL_Surface* ToRgba(SDL_Surface* surface) {
-  if (surface == nullptr || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+SDL_Surface* ToDrawingFormat(SDL_Surface* surface) {
+  if (surface == nullptr || surface->format->format == kSurfaceFormat) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kSurfaceFormat, 0);
   SDL_FreeSurface(surface);
   return converted;
 }
@@ -87,7 +88,7 @@ SDL_Surface* ImageSource::Rasterise(PixelSize size) const {
     LogError("Graphics: cannot decode picture " + name_ + ": " + IMG_GetError());
     return nullptr;
   }
-  return ToRgba(surface);
+  return ToDrawingFormat(surface);
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class ImageSource {
   // The picture's natural size; {0, 0} when the data is unreadable.
   PixelSize naturalSize() const { return natural_; }
 
-  // A new 32-bit RGBA surface holding the picture at `size` pixels (vector pictures are drawn at
+  // A new 32-bit surface (kSurfaceFormat, with alpha) holding the picture at `size` pixels (vector pictures are drawn at
   // that size, raster pictures are decoded at their own size and left for the renderer to scale).
   // Returns null and logs on undecodable data. The caller frees the surface.
   SDL_Surface* Rasterise(PixelSize size) const;

@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/screen.h"
+#include "engine/graphics/graphics.h"
 
 namespace engine {
 namespace {
@@ -102,6 +103,7 @@ void SdlEventPump::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Graphics::Invalidate();
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED && Application::isPaused()) SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ != nullptr) {

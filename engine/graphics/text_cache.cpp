@@ -13,14 +13,20 @@ TextCache::~TextCache() {
 }
 
 void TextCache::Drop(Entry& entry) {
-  SDL_DestroyTexture(entry.texture.fill);
-  SDL_DestroyTexture(entry.texture.outline);
+  if (entry.texture.fill != nullptr) retired_.push_back(entry.texture.fill);
+  if (entry.texture.outline != nullptr) retired_.push_back(entry.texture.outline);
 }
 
 void TextCache::Clear() {
   for (auto& [key, entry] : entries_) Drop(entry);
   entries_.clear();
   recent_.clear();
+  ReleaseRetired();
+}
+
+void TextCache::ReleaseRetired() {
+  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  retired_.clear();
 }
 
 const TextTexture& TextCache::Get(const std::string& text, const TextStyle& style) {

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/text_rasterizer.h"
 
@@ -33,6 +34,8 @@ class TextCache {
   // Textures for `text` in `style`; an empty TextTexture for empty text or a missing font.
   const TextTexture& Get(const std::string& text, const TextStyle& style);
   void Clear();
+  // Destroys the textures of texts evicted since the last call (see TextureCache).
+  void ReleaseRetired();
 
   uint64_t rasterCount() const { return rasterCount_; }
   size_t size() const { return entries_.size(); }
@@ -49,6 +52,7 @@ class TextCache {
   FontLibrary* fonts_;
   std::map<Key, Entry> entries_;
   std::list<Key> recent_;  // most recently drawn first
+  std::vector<SDL_Texture*> retired_;
   uint64_t rasterCount_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/graphics/display.h"
 
 namespace engine {
 namespace {
@@ -18,10 +19,13 @@ std::string& FontFileOverride() {
   return path;
 }
 
-// A transparent white RGBA surface (white under zero alpha keeps filtered edges from darkening).
-SDL_Surface* MakeCanvas(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (s != nullptr) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+// A transparent surface of colour `rgb` (the colour under zero alpha keeps filtered edges from
+// darkening); lines are merged into its alpha.
+SDL_Surface* MakeCanvas(int w, int h, uint32_t rgb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kSurfaceFormat);
+  if (s != nullptr) {
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0));
+  }
   return s;
 }
 
@@ -31,18 +35,19 @@ void MergeCoverage(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
   SDL_LockSurface(src);
   SDL_LockSurface(dst);
   const SDL_PixelFormat* sf = src->format;
+  const SDL_PixelFormat* df = dst->format;
   for (int row = 0; row < src->h; ++row) {
     const int dy = y + row;
     if (dy < 0 || dy >= dst->h) continue;
     const auto* in =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + row * src->pitch);
-    auto* out = reinterpret_cast<Uint8*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
     for (int col = 0; col < src->w; ++col) {
       const int dx = x + col;
       if (dx < 0 || dx >= dst->w) continue;
-      const Uint8 a = static_cast<Uint8>((in[col] & sf->Amask) >> sf->Ashift);
-      Uint8& target = out[dx * 4 + 3];  // RGBA32 keeps alpha in the fourth byte
-      target = std::max(target, a);
+      const Uint32 a = (in[col] & sf->Amask) >> sf->Ashift;
+      const Uint32 have = (out[dx] & df->Amask) >> df->Ashift;
+      if (a > have) out[dx] = (out[dx] & ~df->Amask) | (a << df->Ashift);
     }
   }
   SDL_UnlockSurface(dst);
@@ -175,8 +180,8 @@ TextBitmap FontLibrary::Rasterise(const std::string& text, const TextStyle& styl
   if (width <= 0 || height <= 0) return bitmap;
   bitmap.width = width;
   bitmap.height = height;
-  bitmap.fill = MakeCanvas(width, height);
-  if (outlineFont != nullptr) bitmap.outline = MakeCanvas(width, height);
+  bitmap.fill = MakeCanvas(width, height, style.fillRgb);
+  if (outlineFont != nullptr) bitmap.outline = MakeCanvas(width, height, style.outlineRgb);
   if (bitmap.fill == nullptr) return TextBitmap{};
   const int o = style.outline;
   const int inner = width - 2 * o;

@@ -1,7 +1,9 @@
 // Text to pixels with SDL2_ttf: fonts by pixel size, line breaking, alignment and an outline
-// drawn with TTF_SetFontOutline. Pictures are white; the renderer tints them.
+// drawn with TTF_SetFontOutline. Pictures carry their colours (tinting at draw time would take
+// the software renderer's slow path); opacity is left to the renderer.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,11 +30,13 @@ struct TextStyle {
   int outline = 0;     // outline width in pixels; 0 draws none
   int wrapWidth = 0;   // lines are broken at spaces to fit this many pixels; 0 never breaks
   TextAlign align = TextAlign::Center;
+  uint32_t fillRgb = 0xFFFFFF;     // 0xRRGGBB of the letters
+  uint32_t outlineRgb = 0xFFFFFF;  // 0xRRGGBB of the outline
   auto operator<=>(const TextStyle&) const = default;
 };
 
-// A rasterised text: `fill` and `outline` (null without outline) are white RGBA surfaces of the
-// same size; the fill sits inside the outline. Owns its surfaces.
+// A rasterised text: `fill` and `outline` (null without outline) are surfaces of the same size
+// in the style's colours; the fill sits inside the outline. Owns its surfaces.
 struct TextBitmap {
   SDL_Surface* fill = nullptr;
   SDL_Surface* outline = nullptr;
@@ -65,7 +69,7 @@ class FontLibrary {
   // Width and height in pixels that `text` takes in `style`, outline included.
   std::pair<int, int> Measure(const std::string& text, const TextStyle& style);
 
-  // The text as white pictures; an empty bitmap for empty text or a missing font.
+  // The text as pictures; an empty bitmap for empty text or a missing font.
   TextBitmap Rasterise(const std::string& text, const TextStyle& style);
 
  private:

@@ -30,17 +30,44 @@ PixelSize Clamp(PixelSize size) {
 
 }  // namespace
 
+// Marks textures whose every pixel is opaque (see IsOpaqueTexture).
+char kOpaqueMark = 1;
+
+bool IsOpaque(SDL_Surface* surface) {
+  if (surface->format->Amask == 0) return true;
+  SDL_LockSurface(surface);
+  bool opaque = true;
+  const Uint32 mask = surface->format->Amask;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & mask) != mask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(surface);
+  return opaque;
+}
+
 SDL_Texture* MakeBlendedTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   if (texture == nullptr) {
     LogError("Graphics: cannot create a texture: ", SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Opaque pictures (backgrounds) are copied without blending, which is several times faster in
+  // the software renderer; DrawContext blends them again while they are faded.
+  const bool opaque = surface->format->BytesPerPixel == 4 && IsOpaque(surface);
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureUserData(texture, opaque ? &kOpaqueMark : nullptr);
   // Linear filtering smooths scaled and rotated copies (the software renderer rotates with it).
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
 }
+
+bool IsOpaqueTexture(SDL_Texture* texture) { return SDL_GetTextureUserData(texture) == &kOpaqueMark; }
 
 TextureCache::TextureCache(SDL_Renderer* renderer, SourceFinder finder)
     : renderer_(renderer), finder_(std::move(finder)) {
@@ -57,6 +84,12 @@ void TextureCache::Clear() {
     for (Entry& e : entries) SDL_DestroyTexture(e.texture);
   }
   pictures_.clear();
+  ReleaseRetired();
+}
+
+void TextureCache::ReleaseRetired() {
+  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  retired_.clear();
 }
 
 SDL_Texture* TextureCache::Make(const ImageSource& source, Entries& entries, PixelSize size) {
@@ -71,7 +104,7 @@ SDL_Texture* TextureCache::Make(const ImageSource& source, Entries& entries, Pix
     auto oldest =
         std::min_element(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    SDL_DestroyTexture(oldest->texture);
+    retired_.push_back(oldest->texture);
     entries.erase(oldest);
   }
   // A vector entry is keyed by the size asked for, so the reuse test compares like with like.

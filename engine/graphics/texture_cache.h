@@ -38,6 +38,9 @@ class TextureCache {
 
   // Drops every texture.
   void Clear();
+  // Destroys textures evicted since the last call. Eviction only retires a texture, because a
+  // recorded but not yet flushed draw may still use it; call this after the frame is flushed.
+  void ReleaseRetired();
 
   // Number of rasterisations done so far; lets tests see when a picture was redrawn.
   uint64_t rasterCount() const { return rasterCount_; }
@@ -53,12 +56,16 @@ class TextureCache {
 
   SDL_Renderer* renderer_;
   SourceFinder finder_;
+  std::vector<SDL_Texture*> retired_;
   std::unordered_map<std::string, Entries> pictures_;
   uint64_t useClock_ = 0;
   uint64_t rasterCount_ = 0;
 };
 
-// A texture made from `surface` for `renderer`, with alpha blending on. Frees nothing.
+// A texture made from `surface` for `renderer`: blended, or copied without blending when every
+// pixel is opaque. Frees nothing.
 SDL_Texture* MakeBlendedTexture(SDL_Renderer* renderer, SDL_Surface* surface);
+// Whether MakeBlendedTexture found every pixel of the texture opaque.
+bool IsOpaqueTexture(SDL_Texture* texture);
 
 }  // namespace engine
