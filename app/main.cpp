@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_layers.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/mixer_backend.h"
@@ -27,6 +28,7 @@ void RegisterComponents() {
   engine::RegisterEngineComponents(registry);
   engine::RegisterGraphicsComponents(registry);
   engine::RegisterAudioComponents(registry);
+  prismdrop::RegisterGameLayerComponents(registry);
 }
 
 // The log file sits in the data folder beside the settings.
