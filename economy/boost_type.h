@@ -29,15 +29,24 @@ constexpr bool IsCountedBoost(BoostType type) {
 // The enumeration name ("Colorful_bomb"); "None" for values outside the enumeration.
 constexpr std::string_view BoostTypeName(BoostType type) {
   switch (type) {
-    case BoostType::ExtraMoves: return "ExtraMoves";
-    case BoostType::Packages: return "Packages";
-    case BoostType::Stripes: return "Stripes";
-    case BoostType::ExtraTime: return "ExtraTime";
-    case BoostType::Bomb: return "Bomb";
-    case BoostType::Colorful_bomb: return "Colorful_bomb";
-    case BoostType::Hand: return "Hand";
-    case BoostType::Random_color: return "Random_color";
-    case BoostType::None: break;
+    case BoostType::ExtraMoves:
+      return "ExtraMoves";
+    case BoostType::Packages:
+      return "Packages";
+    case BoostType::Stripes:
+      return "Stripes";
+    case BoostType::ExtraTime:
+      return "ExtraTime";
+    case BoostType::Bomb:
+      return "Bomb";
+    case BoostType::Colorful_bomb:
+      return "Colorful_bomb";
+    case BoostType::Hand:
+      return "Hand";
+    case BoostType::Random_color:
+      return "Random_color";
+    case BoostType::None:
+      break;
   }
   return "None";
 }
