@@ -1,0 +1,92 @@
+// Camera fitting for the map and for each level's board.
+#include "presentation/aspect_camera.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/item.h"
+#include "engine/core/screen.h"
+#include "engine/graphics/camera.h"
+#include "level/level_manager.h"
+
+namespace {
+
+// Margins of a level view, world units: half the extra width (plus the width term's constant)
+// and the extra height with its constant (room for the HUD above and the boosts below).
+constexpr float kWidthMargin = 1.5f;
+constexpr float kHeightExtra = 5.0f;
+constexpr float kHeightMargin = 2.0f;
+
+float ScreenWidth() {
+  return static_cast<float>(engine::Screen::width());
+}
+float ScreenHeight() {
+  return static_cast<float>(engine::Screen::height());
+}
+
+void SetCameraSize(float size) {
+  if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = size;
+}
+
+}  // namespace
+
+float AspectCamera::MapSize(float screenWidth, float screenHeight) {
+  return 0.5f * kMapWidth / screenWidth * screenHeight;
+}
+
+float AspectCamera::LevelSize(float width, float height, float screenWidth, float screenHeight) {
+  const float byWidth = width * screenHeight / screenWidth * 0.5f + kWidthMargin;
+  const float byHeight = (height + kHeightExtra) * 0.5f + kHeightMargin;
+  return std::max({byWidth, byHeight, kMinLevelSize});
+}
+
+void AspectCamera::OnEnable() {
+  onMapState_ = LevelManager::OnMapState.Subscribe(this, [this] { UpdateAspect(); });
+  onEnterGame_ = LevelManager::OnEnterGame.Subscribe(this, [this] { UpdateAspect(); });
+}
+
+void AspectCamera::OnDisable() {
+  LevelManager::OnMapState.Unsubscribe(onMapState_);
+  LevelManager::OnEnterGame.Unsubscribe(onEnterGame_);
+  onMapState_ = onEnterGame_ = 0;
+}
+
+void AspectCamera::UpdateAspect() {
+  StartRoutine(Wait());
+}
+
+engine::Routine AspectCamera::Wait() {
+  co_await engine::WaitUntil([] { return static_cast<bool>(LevelManager::THIS); });
+  if (LevelManager::THIS->gameStatus() == GameState::Map) {
+    SetCameraSize(MapSize(ScreenWidth(), ScreenHeight()));
+    co_return;
+  }
+  // Entering a level: the board's cells and first pieces are made in one step; wait for them.
+  co_await engine::WaitWhile(
+      [] { return !LevelManager::THIS || LevelManager::THIS->GetItems().empty(); });
+  if (!LevelManager::THIS) co_return;
+  FitToBoard(*LevelManager::THIS);
+}
+
+bool AspectCamera::FitToBoard(const LevelManager& lm) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  float minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
+  bool any = false;
+  for (const ItemRef& item : lm.GetItems()) {
+    if (!item) continue;
+    const engine::Vector3 p = item->transform().position();
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+    any = true;
+  }
+  // Cells without a single piece: nothing to measure, the camera keeps its size.
+  if (!any) return false;
+  fieldHeight = maxY - minY;
+  fielgWidth = maxX - minX;
+  fieldRect = engine::Rect(minX, maxY, fielgWidth, fieldHeight);
+  fraq = fielgWidth > fieldHeight ? fielgWidth : fieldHeight;
+  SetCameraSize(LevelSize(fielgWidth, fieldHeight, ScreenWidth(), ScreenHeight()));
+  return true;
+}

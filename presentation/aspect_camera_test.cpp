@@ -1,0 +1,93 @@
+// Camera fitting: the map view's width on a phone screen, boards of several sizes on several
+// screens, the smallest size, and a board whose cells hold no piece.
+#include "presentation/aspect_camera.h"
+
+#include "engine/core/screen.h"
+#include "engine/graphics/camera.h"
+#include "level/board_test_fixture.h"
+
+namespace {
+
+class AspectCameraTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->tag("MainCamera");
+    camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5.3f;  // what the level engine's display switch leaves
+    engine::GameObject* wallet = engine::GameObject::Create("Wallet");
+    fitting = wallet->AddComponent<AspectCamera>();
+  }
+
+  // A level of `cols` x `rows` cells of `code`, prepared as the game does on a screen of the
+  // given pixels, frames run until the fill has ended.
+  void Enter(int cols, int rows, int width, int height, const std::string& code = "11") {
+    engine::Screen::SetSize(width, height);
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) text += (c ? " " : "") + code;
+      text += "\n";
+    }
+    level = LevelText(text, cols, rows);
+    lm->gameStatus(GameState::PrepareGame);  // raises OnEnterGame
+    Load(level);
+    lm->gameStatus(GameState::WaitForPopup);
+    RunFrames(3);
+  }
+
+  engine::Camera* camera = nullptr;
+  AspectCamera* fitting = nullptr;
+  std::string level;
+};
+
+TEST_F(AspectCameraTest, TheMapIsEightUnitsWide) {
+  engine::Screen::SetSize(1080, 1920);
+  ASSERT_EQ(lm->gameStatus(), GameState::Map);
+  LevelManager::OnMapState.Invoke();
+  RunFrames(1);
+  EXPECT_NEAR(camera->orthographicSize, 4.f * 1920.f / 1080.f, 1e-4);
+  EXPECT_NEAR(2.f * camera->orthographicSize * camera->aspect(), 8.f, 1e-4);
+}
+
+struct BoardCase {
+  int cols, rows, width, height;
+  float size;
+};
+
+TEST_F(AspectCameraTest, TheBoardAndItsMarginsFit) {
+  const BoardCase cases[] = {
+      {9, 9, 1080, 2340, 11.9f},     // the width term wins: 9.6 * 2340 / 1080 / 2 + 1.5
+      {3, 3, 1080, 1920, 5.7f},      // the height term wins: (2.4 + 5) / 2 + 2
+      {9, 9, 1080, 1920, 10.0333f},  // 9.6 * 1920 / 1080 / 2 + 1.5 against 9.3
+      {1, 1, 1920, 1080, 4.5f},      // a single piece: (0 + 5) / 2 + 2
+  };
+  for (const BoardCase& c : cases) {
+    SetUp();  // a fresh engine for each board
+    Enter(c.cols, c.rows, c.width, c.height);
+    EXPECT_NEAR(camera->orthographicSize, c.size, 1e-3) << c.cols << "x" << c.rows;
+    const float pitch = lm->squareWidth;
+    EXPECT_NEAR(fitting->fielgWidth, pitch * static_cast<float>(c.cols - 1), 1e-3);
+    EXPECT_NEAR(fitting->fieldHeight, pitch * static_cast<float>(c.rows - 1), 1e-3);
+  }
+}
+
+TEST_F(AspectCameraTest, ABoardWithoutPiecesKeepsTheCameraSize) {
+  Enter(3, 3, 1080, 1920, "00");
+  ASSERT_FALSE(lm->GetItems().empty());
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 5.3f);
+}
+
+TEST_F(AspectCameraTest, AnInactiveFittingIgnoresTheEvents) {
+  engine::Screen::SetSize(1080, 1920);
+  fitting->gameObject().SetActive(false);
+  LevelManager::OnMapState.Invoke();
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 5.3f);
+  fitting->gameObject().SetActive(true);
+  LevelManager::OnMapState.Invoke();
+  RunFrames(1);
+  EXPECT_NEAR(camera->orthographicSize, 4.f * 1920.f / 1080.f, 1e-4);
+}
+
+}  // namespace
