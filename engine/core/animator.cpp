@@ -22,6 +22,19 @@ constexpr int kMaxLoopsPerFrame = 100;
 
 const std::string kNoState;
 
+// End-event handlers that themselves switch state nest; past this depth (two states switching
+// to each other from their end events) the chain is cut and logged.
+constexpr int kMaxLeaveDepth = 16;
+
+// Index of the first event at or after the end of a one-shot clip (events are sorted by time);
+// the events from there on are the clip's end events. Looping clips have none.
+size_t FirstEndEvent(const AnimationClip& clip) {
+  if (clip.loop) return clip.events.size();
+  size_t i = clip.events.size();
+  while (i > 0 && clip.events[i - 1].time >= clip.length) --i;
+  return i;
+}
+
 void ApplyProperty(GameObject& target, AnimatedProperty property, float v) {
   Transform& t = target.transform();
   auto setColor = [&target](auto change) {
@@ -182,7 +195,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     LogWarning("Animator: \"", name(), "\" has no state \"", state, "\"");
     return;
   }
-  Enter(index, normalizedTime);
+  SwitchTo(index, normalizedTime);
 }
 
 const std::string& Animator::currentState() const {
@@ -204,13 +217,49 @@ bool Animator::isFinished() const {
 void Animator::Enter(int stateIndex, float normalizedTime) {
   ++enterCount_;
   state_ = stateIndex;
+  endEventsFired_ = 0;
   if (state_ < 0) return;
   const AnimationClip& clip = controller_.states[static_cast<size_t>(state_)];
   float t = std::clamp(normalizedTime, 0.0f, 1.0f);
   time_ = t * clip.length;
-  startPending_ = t == 0.0f;
+  startPending_ = true;  // events at the entry point belong to this pass
   bindings_.assign(clip.curves.size(), Binding{});
   ApplyCurves();  // the first pose shows at once
+}
+
+void Animator::SwitchTo(int stateIndex, float normalizedTime) {
+  const int left = state_;
+  if (left < 0 || left == stateIndex) {  // nothing left, or a restart: a new pass of the clip
+    Enter(stateIndex, normalizedTime);
+    return;
+  }
+  const AnimationClip& leftClip = controller_.states[static_cast<size_t>(left)];
+  const size_t fired = endEventsFired_;
+  const bool endDue = FirstEndEvent(leftClip) + fired < leftClip.events.size();
+  if (!endDue) {
+    Enter(stateIndex, normalizedTime);
+    return;
+  }
+  AnimationClip copy = leftClip;  // handlers may replace the controller
+  Enter(stateIndex, normalizedTime);
+  FireEndEventsOf(copy, fired);
+}
+
+void Animator::FireEndEventsOf(const AnimationClip& clip, size_t alreadyFired) {
+  if (leaveDepth_ >= kMaxLeaveDepth) {
+    LogError("Animator: end events of clip \"", clip.name, "\" on \"", name(),
+             "\" not fired: states keep switching from their end events");
+    return;
+  }
+  ++leaveDepth_;
+  for (size_t i = FirstEndEvent(clip) + alreadyFired; i < clip.events.size(); ++i) {
+    const AnimationEvent& ev = clip.events[i];
+    if (SendMessage(gameObject(), ev.function, ev.arg) == 0) {
+      LogWarning("Animator: event \"", ev.function, "\" of clip \"", clip.name, "\" on \"", name(),
+                 "\" has no receiver");
+    }
+  }
+  --leaveDepth_;
 }
 
 void Animator::Advance(float delta) {
@@ -255,6 +304,7 @@ bool Animator::FireEvents(float from, float to, bool includeStart) {
   const uint64_t entered = enterCount_;
   const int state = state_;
   const size_t count = controller_.states[static_cast<size_t>(state)].events.size();
+  const size_t firstEnd = FirstEndEvent(controller_.states[static_cast<size_t>(state)]);
   for (size_t i = 0; i < count; ++i) {
     const AnimationClip& clip = controller_.states[static_cast<size_t>(state)];
     const AnimationEvent& ev = clip.events[i];
@@ -264,6 +314,8 @@ bool Animator::FireEvents(float from, float to, bool includeStart) {
     std::string function = ev.function;  // a handler may replace the controller
     MessageArg arg = ev.arg;
     std::string clipName = clip.name;
+    // Counted before the call: a handler that switches state must not get this event again.
+    if (i >= firstEnd) endEventsFired_ = i - firstEnd + 1;
     if (SendMessage(gameObject(), function, arg) == 0) {
       LogWarning("Animator: event \"", function, "\" of clip \"", clipName, "\" on \"", name(),
                  "\" has no receiver");
@@ -359,7 +411,7 @@ bool Animator::TryTransitions() {
         values_[static_cast<size_t>(c.parameterIndex)] = 0.0f;
       }
     }
-    Enter(t.toIndex, 0.0f);
+    SwitchTo(t.toIndex, 0.0f);
     return true;
   }
   return false;

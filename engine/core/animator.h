@@ -2,6 +2,9 @@
 // curve paths), fires clip events into the object's components by method name, and switches
 // clips through parameters and transitions. Animators advance once per frame after the routines,
 // by scaled time (or unscaled, when asked) times `speed`; speed 0 halts the clip where it is.
+// The events at the end of a one-shot clip fire once per pass: when the clip reaches its end, or,
+// when a transition or Play switches to another state first, right after that switch. Restarting
+// the same state begins a new pass (its end comes later); deactivation resets without events.
 #pragma once
 
 #include <string>
@@ -68,6 +71,10 @@ class Animator : public Component {
   void Advance(float delta);
   bool TryTransitions();
   void Enter(int stateIndex, float normalizedTime);
+  // Enter, for a switch made by playback (Play or a transition): a one-shot clip left for
+  // another state before its end still delivers the end events it had not fired.
+  void SwitchTo(int stateIndex, float normalizedTime);
+  void FireEndEventsOf(const AnimationClip& clip, size_t alreadyFired);
   // Fires events in (from, to]; stops early if the speed drops to 0 or the state changes.
   // Returns false when playback stopped inside the range (time_ moved to that event).
   bool FireEvents(float from, float to, bool includeStart);
@@ -84,7 +91,9 @@ class Animator : public Component {
   std::vector<Binding> bindings_;  // per curve of the current state
   int state_ = -1;
   float time_ = 0.0f;
-  bool startPending_ = false;  // events at time 0 still to fire
+  bool startPending_ = false;  // events at the entry time still to fire
+  size_t endEventsFired_ = 0;  // end events of the current pass fired so far
+  int leaveDepth_ = 0;         // end-event handlers that switch state again, nested
   uint64_t enterCount_ = 0;    // changes whenever a state is entered
   float speed_ = 1.0f;
   bool unscaledTime_ = false;

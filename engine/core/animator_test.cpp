@@ -30,6 +30,11 @@ class Listener : public Component, public Colored {
     events.push_back("Halt");
     if (auto* animator = GetComponent<Animator>()) animator->speed(0.0f);
   }
+  // Records the call and switches the animator to the state named by the argument.
+  void Go(std::string state) {
+    events.push_back("Go " + state);
+    if (auto* animator = GetComponent<Animator>()) animator->Play(state);
+  }
   Color color() const override { return tint; }
   void color(Color c) override { tint = c; }
 };
@@ -39,7 +44,8 @@ void RegisterListener() {
       .Add<Listener>("Listener")
       .Method("Finished", &Listener::Finished)
       .Method("Mark", &Listener::Mark)
-      .Method("Halt", &Listener::Halt);
+      .Method("Halt", &Listener::Halt)
+      .Method("Go", &Listener::Go);
 }
 
 struct AnimatorTest : ::testing::Test {
@@ -201,6 +207,92 @@ TEST_F(AnimatorTest, AnEventWithoutReceiverIsLogged) {
   Load(R"({"clips": {"a": {"length": 0.1, "events": [{"time": 0.1, "function": "Nobody"}]}}})");
   world.RunFrames(3, 0.1f);
   EXPECT_EQ(world.log().Count("event \"Nobody\" of clip \"a\" on \"Board\" has no receiver"), 1);
+}
+
+// A one-shot clip whose end events are still due when something leaves it for another state.
+constexpr const char* kInterrupted = R"({
+  "parameters": {"hit": "trigger"},
+  "default": "show",
+  "clips": {
+    "show": {"length": 1, "events": [{"time": 0.2, "function": "Mark", "arg": 2},
+                                     {"time": 1, "function": "Finished"},
+                                     {"time": 1.5, "function": "Mark", "arg": 15}]},
+    "other": {"length": 1, "loop": true},
+    "hop": {"length": 0.5, "events": [{"time": 0.1, "function": "Go", "arg": "other"},
+                                      {"time": 0.5, "function": "Mark", "arg": 5}]},
+    "bounce": {"length": 0.5, "events": [{"time": 0.5, "function": "Go", "arg": "other"},
+                                         {"time": 0.5, "function": "Mark", "arg": 5}]}
+  },
+  "transitions": [{"from": "any", "to": "other", "conditions": [{"parameter": "hit"}]}]
+})";
+
+struct LeaveCase {
+  const char* name;
+  void (*leave)(Animator&, TestWorld&);
+  std::vector<std::string> events;  // everything the listener heard, in order
+};
+
+class AnimatorEndEvents : public AnimatorTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// Whatever leaves the clip, each end event arrives exactly once over the whole run; events
+// before the end that were skipped stay skipped.
+TEST_P(AnimatorEndEvents, FireOncePerPass) {
+  Load(kInterrupted);
+  world.RunFrames(1, 0.1f);
+  GetParam().leave(*animator, world);
+  world.RunFrames(30, 0.1f);
+  std::vector<std::string> heard;
+  for (const std::string& e : listener->events) heard.push_back(e.substr(0, e.find('@')));
+  EXPECT_EQ(heard, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, AnimatorEndEvents,
+    ::testing::Values(
+        LeaveCase{"ATransition",
+                  [](Animator& a, TestWorld&) { a.SetTrigger("hit"); },
+                  {"Finished", "Mark 15"}},
+        LeaveCase{"PlayOfAnotherState",
+                  [](Animator& a, TestWorld&) { a.Play("other"); },
+                  {"Finished", "Mark 15"}},
+        LeaveCase{"NothingReachesTheEnd",
+                  [](Animator&, TestWorld&) {},
+                  {"Mark 2", "Finished", "Mark 15"}},
+        // A restart is a new pass: its end comes later, and only then fires.
+        LeaveCase{"ReplayingTheSameState",
+                  [](Animator& a, TestWorld& w) {
+                    a.Play("show");
+                    w.RunFrames(1, 0.1f);
+                    a.Play("show");
+                  },
+                  {"Mark 2", "Finished", "Mark 15"}},
+        LeaveCase{"EnteringAtTheEnd",
+                  [](Animator& a, TestWorld&) { a.Play("show", 1.0f); },
+                  {"Finished", "Mark 15"}},
+        // Deactivation resets the animator; the clip starts over and ends normally.
+        LeaveCase{"DeactivatingTheObject",
+                  [](Animator& a, TestWorld&) {
+                    a.gameObject().SetActive(false);
+                    a.gameObject().SetActive(true);
+                  },
+                  {"Mark 2", "Finished", "Mark 15"}},
+        // An event before the end that switches state: the end events follow at once.
+        LeaveCase{"AnEventHandlerBeforeTheEnd",
+                  [](Animator& a, TestWorld&) { a.Play("hop"); },
+                  {"Finished", "Mark 15", "Go other", "Mark 5"}},
+        // An end event's own switch does not repeat it, and the rest of the end still comes.
+        LeaveCase{"AnEndEventHandler",
+                  [](Animator& a, TestWorld&) { a.Play("bounce"); },
+                  {"Finished", "Mark 15", "Go other", "Mark 5"}}),
+    [](const ::testing::TestParamInfo<LeaveCase>& c) { return std::string(c.param.name); });
+
+TEST_F(AnimatorTest, StatesSwitchingFromTheirEndEventsForeverAreCut) {
+  // Leaving a plays a again, which leaves b, which plays b again, which leaves a...
+  Load(R"({"clips": {"a": {"length": 1, "events": [{"time": 1, "function": "Go", "arg": "a"}]},
+                     "b": {"length": 1, "events": [{"time": 1, "function": "Go", "arg": "b"}]}}})");
+  animator->Play("b");
+  EXPECT_EQ(world.log().Count("states keep switching from their end events"), 1);
+  world.RunFrames(3, 0.1f);  // and the animator goes on
 }
 
 // Controller descriptions that must be refused, with the reason in the log.
