@@ -130,8 +130,9 @@ uint64_t DrawContext::signature() const {
 }
 
 bool DrawContext::CoversSurface(const Command& c) const {
-  return c.texture != nullptr && c.angle == 0 && c.color.a == 255 && c.whole && IsOpaqueTexture(c.texture) &&
-         c.dst.x <= 0 && c.dst.y <= 0 && c.dst.x + c.dst.w >= static_cast<float>(surface_.width) &&
+  return c.texture != nullptr && c.angle == 0 && c.color.a == 255 && c.whole &&
+         IsOpaqueTexture(c.texture) && c.dst.x <= 0 && c.dst.y <= 0 &&
+         c.dst.x + c.dst.w >= static_cast<float>(surface_.width) &&
          c.dst.y + c.dst.h >= static_cast<float>(surface_.height);
 }
 
@@ -149,17 +150,62 @@ void DrawContext::Flush(SDL_Color background) {
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
     if (IsOpaqueTexture(c.texture)) {
-      SDL_SetTextureBlendMode(c.texture, c.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetTextureBlendMode(c.texture,
+                              c.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
     const SDL_Rect* src = c.whole ? nullptr : &c.src;
-    if (c.angle == 0 && c.flip == 0) {
-      SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
+    if (c.angle != 0) {
+      DrawRotated(c);
+    } else if (c.flip == 0) {
+      SDL_Rect exact;
+      if (PixelExact(c, &exact)) {
+        SDL_RenderCopy(renderer_, c.texture, src, &exact);
+      } else {
+        SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
+      }
     } else {
-      SDL_RenderCopyExF(renderer_, c.texture, src, &c.dst, c.angle, nullptr,
+      SDL_RenderCopyExF(renderer_, c.texture, src, &c.dst, 0.0, nullptr,
                         static_cast<SDL_RendererFlip>(c.flip));
     }
   }
   commands_.clear();
+}
+
+bool DrawContext::PixelExact(const Command& c, SDL_Rect* out) {
+  // A picture rasterised for the size it is drawn at differs from its rectangle by rounding
+  // alone; drawing it at its own size on whole pixels is a plain copy instead of a resampling
+  // (several times cheaper in the software renderer, and sharper).
+  if (c.src.w <= 0 || c.src.h <= 0) return false;
+  if (std::fabs(c.dst.w - static_cast<float>(c.src.w)) > 1.0f ||
+      std::fabs(c.dst.h - static_cast<float>(c.src.h)) > 1.0f) {
+    return false;
+  }
+  const float cx = c.dst.x + c.dst.w * 0.5f;
+  const float cy = c.dst.y + c.dst.h * 0.5f;
+  *out = {static_cast<int>(std::lround(cx - static_cast<float>(c.src.w) * 0.5f)),
+          static_cast<int>(std::lround(cy - static_cast<float>(c.src.h) * 0.5f)), c.src.w, c.src.h};
+  return true;
+}
+
+void DrawContext::DrawRotated(const Command& c) {
+  // The software renderer would build a new rotated picture for every rotated copy; a picture
+  // baked once per angle step and copied as it is costs a plain blend instead.
+  const int w = std::max(1, static_cast<int>(std::lround(c.dst.w)));
+  const int h = std::max(1, static_cast<int>(std::lround(c.dst.h)));
+  PixelSize baked;
+  if (SDL_Texture* t = textures_->Rotated(c.texture, c.src, {w, h}, c.angle, c.flip, &baked)) {
+    SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(t, c.color.a);
+    const float cx = c.dst.x + c.dst.w * 0.5f;
+    const float cy = c.dst.y + c.dst.h * 0.5f;
+    const SDL_Rect dst{static_cast<int>(std::lround(cx - static_cast<float>(baked.width) * 0.5f)),
+                       static_cast<int>(std::lround(cy - static_cast<float>(baked.height) * 0.5f)),
+                       baked.width, baked.height};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    return;
+  }
+  SDL_RenderCopyExF(renderer_, c.texture, c.whole ? nullptr : &c.src, &c.dst, c.angle, nullptr,
+                    static_cast<SDL_RendererFlip>(c.flip));
 }
 
 }  // namespace engine

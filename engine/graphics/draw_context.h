@@ -75,6 +75,9 @@ class DrawContext {
     SDL_Vertex quad[4];
   };
   bool CoversSurface(const Command& c) const;
+  // The integer rectangle to copy `c` at its picture's own size, when that is all it differs by.
+  static bool PixelExact(const Command& c, SDL_Rect* out);
+  void DrawRotated(const Command& c);
 
   std::vector<Command> commands_;
   SDL_Renderer* renderer_;

@@ -113,6 +113,23 @@ TEST_F(RenderTest, RotationAndFlipFollowTheTransform) {
   EXPECT_TRUE(Near(Pixel(270, 480 - 80), 255, 255, 255));
 }
 
+TEST_F(RenderTest, AFlippedSpriteTurnsWithItsFlip) {
+  pictures_["halves"] =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+      "<rect width=\"100\" height=\"100\" fill=\"#ff0000\"/>"
+      "<rect x=\"100\" width=\"100\" height=\"100\" fill=\"#0000ff\"/></svg>";
+  MakeCamera();
+  SpriteRenderer* halves = MakeSprite("halves", {0, 0}, {2, 1});
+  halves->transform().localRotation(90);  // counter-clockwise: the right half goes up
+  RunFrames(1);
+  EXPECT_TRUE(Near(Pixel(270, 480 - 60), 0, 0, 255));
+  EXPECT_TRUE(Near(Pixel(270, 480 + 60), 255, 0, 0));
+  halves->flipX = true;
+  RunFrames(1);
+  EXPECT_TRUE(Near(Pixel(270, 480 - 60), 255, 0, 0));
+  EXPECT_TRUE(Near(Pixel(270, 480 + 60), 0, 0, 255));
+}
+
 TEST_F(RenderTest, InactiveAndDisabledRenderersAreNotDrawn) {
   MakeCamera();
   SpriteRenderer* hidden = MakeSprite("red", {0, 0});

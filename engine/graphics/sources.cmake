@@ -16,6 +16,7 @@ list(APPEND ENGINE_GRAPHICS_SOURCES
   ${_gfx}/image_source.cpp
   ${_gfx}/particle_burst.cpp
   ${_gfx}/rect_transform.cpp
+  ${_gfx}/rotated_pictures.cpp
   ${_gfx}/sdl_events.cpp
   ${_gfx}/sorting_layers.cpp
   ${_gfx}/sprite.cpp
@@ -30,6 +31,7 @@ prismdrop_test(engine_graphics_test
   SOURCES
     ${_gfx}/camera_test.cpp
     ${_gfx}/render_test.cpp
+    ${_gfx}/rotated_pictures_test.cpp
     ${_gfx}/text_test.cpp
     ${_gfx}/ui_test.cpp
     ${_gfx}/world_query_test.cpp

@@ -39,7 +39,8 @@ bool IsOpaque(SDL_Surface* surface) {
   bool opaque = true;
   const Uint32 mask = surface->format->Amask;
   for (int y = 0; y < surface->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
       if ((row[x] & mask) != mask) {
         opaque = false;
@@ -67,29 +68,43 @@ SDL_Texture* MakeBlendedTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   return texture;
 }
 
-bool IsOpaqueTexture(SDL_Texture* texture) { return SDL_GetTextureUserData(texture) == &kOpaqueMark; }
+bool IsOpaqueTexture(SDL_Texture* texture) {
+  return SDL_GetTextureUserData(texture) == &kOpaqueMark;
+}
 
 TextureCache::TextureCache(SDL_Renderer* renderer, SourceFinder finder)
     : renderer_(renderer), finder_(std::move(finder)) {
   if (!finder_)
     finder_ = [](const std::string& path) { return SpriteLibrary::instance().Find(path); };
+  SDL_RendererInfo info;
+  if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    rotated_ = std::make_unique<RotatedPictures>(renderer_);
+  }
 }
 
 TextureCache::~TextureCache() {
   Clear();
+  rotated_.reset();
+}
+
+void TextureCache::Destroy(SDL_Texture* texture) {
+  if (rotated_) rotated_->Forget(texture);
+  SDL_DestroyTexture(texture);
 }
 
 void TextureCache::Clear() {
   for (auto& [path, entries] : pictures_) {
-    for (Entry& e : entries) SDL_DestroyTexture(e.texture);
+    for (Entry& e : entries) Destroy(e.texture);
   }
   pictures_.clear();
   ReleaseRetired();
 }
 
 void TextureCache::ReleaseRetired() {
-  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : retired_) Destroy(t);
   retired_.clear();
+  if (rotated_) rotated_->EndFrame();
 }
 
 SDL_Texture* TextureCache::Make(const ImageSource& source, Entries& entries, PixelSize size) {
@@ -97,6 +112,7 @@ SDL_Texture* TextureCache::Make(const ImageSource& source, Entries& entries, Pix
   if (surface == nullptr) return nullptr;
   ++rasterCount_;
   SDL_Texture* texture = MakeBlendedTexture(renderer_, surface);
+  if (texture != nullptr && rotated_) rotated_->Keep(texture, surface);
   const PixelSize made{surface->w, surface->h};
   SDL_FreeSurface(surface);
   if (texture == nullptr) return nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/image_source.h"
+#include "engine/graphics/rotated_pictures.h"
 
 namespace engine {
 
@@ -42,6 +43,14 @@ class TextureCache {
   // recorded but not yet flushed draw may still use it; call this after the frame is flushed.
   void ReleaseRetired();
 
+  // A rotated copy of a texture of this cache (see RotatedPictures::Get), baked for software
+  // renderers; null for other textures and renderers, which rotate well on their own.
+  SDL_Texture* Rotated(SDL_Texture* texture, const SDL_Rect& part, PixelSize size, double degrees,
+                       int flip, PixelSize* baked) {
+    return rotated_ ? rotated_->Get(texture, part, size, degrees, flip, baked) : nullptr;
+  }
+  const RotatedPictures* rotatedPictures() const { return rotated_.get(); }
+
   // Number of rasterisations done so far; lets tests see when a picture was redrawn.
   uint64_t rasterCount() const { return rasterCount_; }
 
@@ -54,8 +63,11 @@ class TextureCache {
   using Entries = std::vector<Entry>;
   SDL_Texture* Make(const ImageSource& source, Entries& entries, PixelSize size);
 
+  void Destroy(SDL_Texture* texture);
+
   SDL_Renderer* renderer_;
   SourceFinder finder_;
+  std::unique_ptr<RotatedPictures> rotated_;
   std::vector<SDL_Texture*> retired_;
   std::unordered_map<std::string, Entries> pictures_;
   uint64_t useClock_ = 0;
