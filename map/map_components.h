@@ -1,0 +1,8 @@
+// Registration of the level map's components with the scene loader.
+#pragma once
+
+#include "engine/core/component_registry.h"
+
+// Registers "LevelsMap", "MapLevel", "MapLevelNumber", "MapTargetIcon", "MapCamera",
+// "WaypointsMover", "MapScripts.Scripts.Path" and "PathMap".
+void RegisterMapComponents(engine::ComponentRegistry& registry);

@@ -1,0 +1,17 @@
+// The stored-settings progress store.
+#include "map/map_progress_manager.h"
+
+#include "engine/core/settings.h"
+#include "session/gam_state.h"
+
+int SettingsMapProgressManager::LoadLevelStarsCount(int level) {
+  return engine::Settings::GetInt(GamState::GetLevelKey(level), 0);
+}
+
+void SettingsMapProgressManager::SaveLevelStarsCount(int level, int starsCount) {
+  engine::Settings::SetInt(GamState::GetLevelKey(level), starsCount);
+}
+
+void SettingsMapProgressManager::ClearLevelProgress(int level) {
+  engine::Settings::DeleteKey(GamState::GetLevelKey(level));
+}
