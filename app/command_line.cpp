@@ -54,6 +54,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.assets)) return std::nullopt;
     } else if (flag == "--data") {
       if (!value(cl.data)) return std::nullopt;
+    } else if (flag == "--scene") {
+      if (!value(cl.scene)) return std::nullopt;
     } else {
       *error = "unknown argument \"" + flag + "\"";
       return std::nullopt;
@@ -64,11 +66,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText(const std::string& program) {
   return "usage: " + program +
-         " [--offscreen] [--frames N] [--screenshot FILE.png] [--assets DIR] [--data DIR] [--seed "
-         "N]\n"
+         " [--offscreen] [--frames N] [--screenshot FILE.png] [--scene NAME] [--assets DIR]\n"
+         "       [--data DIR] [--seed N]\n"
          "  --offscreen        draw without a window (fixed 60 fps clock)\n"
          "  --frames N         stop after N frames (offscreen default: 1)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
+         "  --scene NAME       open the scene NAME (assets/scenes/NAME.json) instead of \"start\"\n"
          "  --assets DIR       read game data from DIR instead of the built-in assets folder\n"
          "  --data DIR         keep settings and the log in DIR\n"
          "  --seed N           seed the random generator (replayable runs)\n";

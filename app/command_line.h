@@ -9,10 +9,11 @@ namespace prismdrop {
 
 struct CommandLine {
   bool offscreen = false;
-  int frames = -1;         // -1: until quit (offscreen: one frame)
-  std::string screenshot;  // PNG written after the last frame
-  std::string assets;      // asset folder; empty: the default
-  std::string data;        // data folder; empty: the default
+  int frames = -1;              // -1: until quit (offscreen: one frame)
+  std::string screenshot;       // PNG written after the last frame
+  std::string assets;           // asset folder; empty: the default
+  std::string data;             // data folder; empty: the default
+  std::string scene = "start";  // the scene opened first (assets/scenes/<scene>.json)
   std::optional<uint64_t> seed;
   bool help = false;
 };

@@ -8,9 +8,10 @@ namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
   std::string error;
-  const auto cl = ParseCommandLine({"--offscreen", "--frames", "3", "--screenshot", "out.png",
-                                    "--assets", "/a", "--data", "/d", "--seed", "42"},
-                                   &error);
+  const auto cl =
+      ParseCommandLine({"--offscreen", "--frames", "3", "--screenshot", "out.png", "--assets", "/a",
+                        "--data", "/d", "--seed", "42", "--scene", "game"},
+                       &error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->offscreen);
   EXPECT_EQ(cl->frames, 3);
@@ -19,6 +20,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(cl->data, "/d");
   ASSERT_TRUE(cl->seed);
   EXPECT_EQ(*cl->seed, 42u);
+  EXPECT_EQ(cl->scene, "game");
 }
 
 TEST(CommandLine, DefaultsRunAWindowUntilQuit) {
@@ -29,6 +31,7 @@ TEST(CommandLine, DefaultsRunAWindowUntilQuit) {
   EXPECT_EQ(cl->frames, -1);
   EXPECT_TRUE(cl->screenshot.empty());
   EXPECT_FALSE(cl->seed);
+  EXPECT_EQ(cl->scene, "start");
 }
 
 TEST(CommandLine, RejectsBadInputWithAReason) {
@@ -43,6 +46,7 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
       {{"--seed", "-1"}, "--seed needs a non-negative whole number"},
       {{"--screenshot", ""}, "--screenshot needs a value"},
       {{"--assets"}, "--assets needs a value"},
+      {{"--scene"}, "--scene needs a value"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,5 +1,6 @@
 // prismdrop: the game client. Reads the command line, picks the window or offscreen backend and
-// the audio device, registers the component types and opens the start scene.
+// the audio device, registers the component types and opens the start scene (or the one asked
+// for with --scene).
 #include <SDL.h>
 
 #include <cstdio>
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   }
   RegisterComponents();
   OpenAudio(cl->offscreen);
-  if (!engine::SceneManager::LoadScene("start")) {
+  if (!engine::SceneManager::LoadScene(cl->scene)) {
     SDL_Quit();
     return 1;
   }
