@@ -1,0 +1,66 @@
+// AnimationManager: the offer to continue after the limit ran out ("PreFailed"). The panel's own
+// animation is the banner "bannerFailed": it halts where it calls WaitForGiveUp and waits for the
+// player; buying more moves or seconds, or giving up, lets it run to its end, which calls
+// OnFinished.
+#include "economy/init_script.h"
+#include "engine/graphics/button.h"
+#include "level/level_manager.h"
+#include "session/gam_state.h"
+#include "ui/animation_manager.h"
+#include "ui/ui_sounds.h"
+
+engine::Animator* AnimationManager::Banner() const {
+  return GetComponent<engine::Animator>();
+}
+
+void AnimationManager::OpenContinueOffer() {
+  ui::PlayGameOver(0);
+  SetChildActive("Video", true);
+  if (engine::GameObject* buy = Child("Buy")) {
+    if (auto* button = buy->GetComponent<engine::Button>()) button->interactable = true;
+  }
+  if (engine::Animator* banner = Banner()) {
+    banner->speed(1.0f);
+    if (banner->controller().FindState("bannerFailed")) banner->Play("bannerFailed");
+  }
+}
+
+void AnimationManager::WaitForGiveUp() {
+  if (engine::Animator* banner = Banner()) banner->speed(0.0f);
+}
+
+void AnimationManager::BuyFailed(engine::GameObject* button) {
+  engine::Animator* banner = Banner();
+  // Only while the banner waits for the player, and only with the price in hand.
+  if (!banner || banner->speed() != 0.0f) return;
+  if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
+  InitScript::Instance->SpendGems(GamState::LifePize);
+  if (engine::Button* pressed = button ? button->GetComponent<engine::Button>() : nullptr)
+    pressed->interactable = false;
+  GoOnFailed();
+}
+
+void AnimationManager::GoOnFailed() {
+  if (LevelManager* lm = LevelManager::THIS.get()) {
+    if (lm->limitType == LIMIT::MOVES) lm->Limit += lm->ExtraFailedMoves;
+    if (lm->limitType == LIMIT::TIME) lm->Limit += lm->ExtraFailedSecs;
+  }
+  if (engine::Animator* banner = Banner()) banner->speed(1.0f);
+  if (LevelManager* lm = LevelManager::THIS.get()) lm->gameStatus(GameState::Playing);
+}
+
+void AnimationManager::GiveUp() {
+  if (engine::Animator* banner = Banner()) banner->speed(1.0f);
+}
+
+void AnimationManager::FinishContinueOffer() {
+  LevelManager* lm = LevelManager::THIS.get();
+  if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+  SetChildActive("Video", false);
+  // The banner has left the screen; the panel closes so that the next offer opens afresh.
+  gameObject().SetActive(false);
+}
+
+void AnimationManager::BuyFailedAt(const std::string& path) {
+  BuyFailed(Child(path.empty() ? "Banner/Buy" : path));
+}

@@ -1,0 +1,177 @@
+// The HUD: counters, goal icons, the score bar, the background and popups kept on screen.
+#include <gtest/gtest.h>
+
+#include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "engine/graphics/canvas.h"
+#include "engine/graphics/image.h"
+#include "engine/graphics/rect_transform.h"
+#include "engine/graphics/text.h"
+#include "ui/counter.h"
+#include "ui/progress_bar_script.h"
+#include "ui/screen_helpers.h"
+#include "ui/target_icons.h"
+#include "ui/target_panels.h"
+#include "ui/ui_test_fixture.h"
+
+namespace {
+
+class HudTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    engine::Settings::SetInt("OpenLevel", 2);
+    LoadGame();
+    lm().LoadLevel();
+    ASSERT_TRUE(lm().Level) << "the level screen offers itself to the level engine";
+    lm().Level->SetActive(true);
+    RunFrames(1);
+  }
+  engine::Text& TextAt(const std::string& path) {
+    return *Object(path).GetComponent<engine::Text>();
+  }
+  static bool Same(engine::Color a, engine::Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f &&
+           std::abs(a.b - b.b) < 1e-3f;
+  }
+  const std::string kLimit = "Canvas/Panel/Top/LimitBox/Limit";
+};
+
+TEST_F(HudTest, BestScoreReadsTheStoredScoreOfTheOpenLevel) {
+  engine::Settings::SetInt("OpenLevel", 7);
+  engine::Settings::SetInt("Score7", 15200);
+  Show("CanvasGlobal/MenuPlay", 0.1f);
+  EXPECT_EQ(TextAt("CanvasGlobal/MenuPlay/Image/BestScore").text, "Best score:15200");
+}
+
+TEST_F(HudTest, TimeTurnsRedInTheLastThirtySecondsAndWarnsOnce) {
+  RunSeconds(31.0f);  // the warning needs 30 s of game time since the label was shown
+  lm().limitType = LIMIT::TIME;
+  lm().gameStatus(GameState::Playing);
+  lm().Limit = 31;
+  RunFrames(1);
+  engine::Text& limit = TextAt(kLimit);
+  EXPECT_EQ(limit.text, "00:31");
+  EXPECT_TRUE(Same(limit.color(), Counter_::kNormalText));
+  EXPECT_TRUE(Same(limit.outlineColor, Counter_::kNormalOutline));
+  TakeSounds();
+  lm().Limit = 30;
+  RunFrames(3);
+  EXPECT_EQ(limit.text, "00:30");
+  EXPECT_TRUE(Same(limit.color(), Counter_::kWarningText));
+  EXPECT_TRUE(Same(limit.outlineColor, Counter_::kWarningOutline));
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"timeOut"}));
+  lm().Limit = 65;
+  RunFrames(1);
+  EXPECT_EQ(limit.text, "01:05");
+}
+
+TEST_F(HudTest, MovesKeepTheirColoursFromFiveDown) {
+  lm().limitType = LIMIT::MOVES;
+  lm().gameStatus(GameState::Playing);
+  engine::Text& limit = TextAt(kLimit);
+  lm().Limit = 5;
+  limit.color(Counter_::kWarningText);
+  RunFrames(1);
+  EXPECT_EQ(limit.text, "5");
+  EXPECT_TRUE(Same(limit.color(), Counter_::kWarningText));
+  lm().Limit = 6;
+  RunFrames(1);
+  EXPECT_TRUE(Same(limit.color(), Counter_::kNormalText));
+}
+
+TEST_F(HudTest, GoalIconsTickDoneGoalsAndCrossOpenOnesWhenLost) {
+  // Level 2 collects 20 of Item1 and 15 of Item3.
+  auto* group = Object("Canvas/Panel/TargetsGroup").GetComponent<TargetsGroup>();
+  ASSERT_EQ(group->icons.size(), 2u);
+  ASSERT_EQ(lm().targetObject.size(), 2u);
+  lm().gameStatus(GameState::Playing);
+  lm().targetObject[0].countCollected = 23;
+  RunFrames(1);
+  TargetIcon& done = *group->icons[0];
+  TargetIcon& open = *group->icons[1];
+  EXPECT_TRUE(done.checkObject->gameObject().activeSelf());
+  EXPECT_EQ(done.checkObject->sprite, done.checkUncheck[0]);
+  EXPECT_FALSE(done.textObj->gameObject().activeSelf());
+  EXPECT_FALSE(open.checkObject->gameObject().activeSelf());
+  EXPECT_EQ(open.textObj->text, "15");
+  EXPECT_TRUE(lm().targetObject[1].guiObj.get() == &open.gameObject())
+      << "collected pieces fly to the icon";
+  lm().gameStatus(GameState::GameOver);
+  RunFrames(1);
+  EXPECT_EQ(open.checkObject->sprite, open.checkUncheck[1]);
+  EXPECT_EQ(done.checkObject->sprite, done.checkUncheck[0]);
+}
+
+TEST_F(HudTest, BackgroundPicksThePictureOfTheLevelsGroup) {
+  Background& background = *Object("Canvas/Background").GetComponent<Background>();
+  ASSERT_EQ(background.pictures.size(), 3u);
+  struct Case {
+    int level, picture;
+  };
+  for (const Case& c : {Case{1, 0}, Case{20, 0}, Case{21, 1}, Case{61, 2}, Case{200, 2}})
+    EXPECT_EQ(background.PictureIndex(c.level), c.picture) << "level " << c.level;
+}
+
+TEST_F(HudTest, ScoreBarPlacesTheStarMarksByWholePercentages) {
+  auto& bar = *ProgressBarScript::Instance;
+  bar.GetComponent<engine::RectTransform>()->SetSize({300.0f, 26.0f});
+  lm().star1 = 1000;
+  lm().star2 = 2500;
+  lm().star3 = 4000;
+  bar.InitBar();
+  EXPECT_FLOAT_EQ(bar.stars[0]->transform().localPosition().x, -75.0f);
+  EXPECT_FLOAT_EQ(bar.stars[1]->transform().localPosition().x, 36.0f);
+  EXPECT_FALSE(bar.stars[0]->transform().GetChild(0)->gameObject().activeSelf());
+  bar.UpdateDisplay(2.0f);  // twice the three-star score
+  EXPECT_FLOAT_EQ(bar.fill(), 1.0f);
+  EXPECT_TRUE(bar.IsFull());
+  EXPECT_FLOAT_EQ(bar.fill(), 0.0f);
+  EXPECT_FALSE(bar.IsFull());
+}
+
+TEST_F(HudTest, TargetsPopupMergesTwoEqualIngredientGoalsIntoOneCentredPicture) {
+  lm().target = Target::INGREDIENT;
+  lm().ingrCountTarget = {2, 3};
+  lm().ingrTarget = {Ingredients::Ingredient1, Ingredients::Ingredient1};
+  lm().targetBlocks = 0;
+  Show("Canvas/PrePlay", 0.1f);
+  EXPECT_EQ(lm().ingrCountTarget, (std::array<int, 2>{5, 0}));
+  EXPECT_EQ(lm().ingrTarget[1], Ingredients::None);
+  EXPECT_TRUE(IsShown("Canvas/PrePlay/Image/Ingr"));
+  EXPECT_TRUE(IsShown("Canvas/PrePlay/Image/Ingr/Ingr1"));
+  EXPECT_FALSE(IsShown("Canvas/PrePlay/Image/Ingr/Ingr2"));
+  EXPECT_FLOAT_EQ(Object("Canvas/PrePlay/Image/Ingr/Ingr1").transform().localPosition().x, 0.0f);
+  auto* picture =
+      Object("Canvas/PrePlay/Image/Ingr/Ingr1").GetComponentInChildren<engine::Image>(true);
+  EXPECT_EQ(picture->sprite.name(), "ingredient1");
+}
+
+TEST_F(HudTest, TargetsPopupKeepsTwoDifferentCollectGoals) {
+  lm().target = Target::COLLECT;
+  lm().ingrCountTarget = {20, 15};
+  lm().collectItems = {CollectItems::Item2, CollectItems::Item4};
+  lm().targetBlocks = 0;
+  Show("Canvas/PrePlay", 0.1f);
+  EXPECT_EQ(lm().ingrCountTarget, (std::array<int, 2>{20, 15}));
+  EXPECT_TRUE(IsShown("Canvas/PrePlay/Image/Ingr/Ingr2"));
+  EXPECT_FLOAT_EQ(Object("Canvas/PrePlay/Image/Ingr/Ingr1").transform().localPosition().x, -74.37f);
+}
+
+TEST_F(HudTest, KeepUIInScreenMovesAPopupBackFromTheLeftEdge) {
+  world().EnableDisplay({540, 960});
+  engine::GameObject* canvasObj = engine::GameObject::Create("Probe");
+  auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+  (void)canvas;
+  engine::GameObject* popup = engine::GameObject::Create("Popup", canvasObj);
+  popup->SetActive(false);
+  auto* rect = popup->AddComponent<engine::RectTransform>();
+  rect->sizeDelta = {100.0f, 100.0f};
+  rect->anchoredPosition = {-260.0f, 0.0f};  // centre 10 pixels from the left edge
+  popup->AddComponent<KeepUIInScreen>();
+  popup->SetActive(true);
+  engine::Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -220.0f) << "centre 50 pixels from the left edge";
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The level screen's root.
+#include "ui/level_screen.h"
+
+#include "level/level_manager.h"
+#include "ui/animation_manager.h"
+
+namespace {
+
+void LendIfUnset(engine::ObjectRef& field, engine::GameObject* obj) {
+  if (!field && obj) field = obj;
+}
+
+}  // namespace
+
+void LevelScreen::Awake() {
+  LevelManager* lm = LevelManager::THIS.get();
+  if (!lm) return;
+  LendIfUnset(lm->Level, &gameObject());
+  const char* marks[] = {"Panel/Top/ScoreBox/Bar/Star1/Lit", "Panel/Top/ScoreBox/Bar/Star2/Lit",
+                         "Panel/Top/ScoreBox/Bar/Star3/Lit"};
+  LendIfUnset(lm->star1Anim, gameObject().FindChild(marks[0]));
+  LendIfUnset(lm->star2Anim, gameObject().FindChild(marks[1]));
+  LendIfUnset(lm->star3Anim, gameObject().FindChild(marks[2]));
+  // The engine showed the map before this screen existed.
+  if (lm->Level.get() == &gameObject() && lm->gameStatus() == GameState::Map)
+    gameObject().SetActive(false);
+}
+
+void LevelScreen::Pause() {
+  LevelManager* lm = LevelManager::THIS.get();
+  if (lm && lm->gameStatus() == GameState::Playing) ShowGlobalPanel("MenuPause");
+}

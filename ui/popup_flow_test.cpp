@@ -1,0 +1,221 @@
+// The level flow through the popups: play, pause, the offer to continue, the complete popup.
+#include <gtest/gtest.h>
+
+#include "economy/init_script.h"
+#include "engine/core/animator.h"
+#include "engine/core/input.h"
+#include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "engine/graphics/text.h"
+#include "session/gam_state.h"
+#include "ui/ui_test_fixture.h"
+
+namespace {
+
+int State(const char* name) {
+  return GamState::StateNumber(name);
+}
+
+class PopupFlowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    engine::Settings::SetInt("OpenLevel", 1);
+    LoadGame();
+    lm().LoadLevel();
+  }
+  // A level being played on a moves level with `limit` moves left.
+  void Playing(int limit) {
+    lm().limitType = LIMIT::MOVES;
+    lm().Limit = limit;
+    lm().gameStatus(GameState::Playing);
+  }
+};
+
+TEST_F(PopupFlowTest, PlayWithALifePreparesTheLevelAndMovesTheSessionToGame) {
+  InitScript::lifes(1);
+  Show("CanvasGlobal/MenuPlay");
+  Call("CanvasGlobal/MenuPlay", "Play");
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuPlay"));
+  EXPECT_EQ(GamState::getState(), State("S_GAME"));
+  EXPECT_EQ(lm().gameStatus(), GameState::PrepareGame);
+  EXPECT_TRUE(IsShown("Canvas/PrePlay"));
+  EXPECT_EQ(InitScript::lifes(), 1) << "starting a level takes no life";
+  // The targets popup's opening ends: the board is built.
+  RunSeconds(2.0f);
+  EXPECT_FALSE(IsShown("Canvas/PrePlay"));
+  EXPECT_NE(lm().gameStatus(), GameState::PrepareGame);
+}
+
+TEST_F(PopupFlowTest, PlayWithoutLivesOpensTheLifeShopInstead) {
+  InitScript::lifes(0);
+  Show("CanvasGlobal/MenuPlay");
+  Call("CanvasGlobal/MenuPlay", "Play");
+  EXPECT_TRUE(IsShown("CanvasGlobal/LiveShop"));
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  EXPECT_EQ(GamState::getState(), State("S_IDLE"));
+}
+
+TEST_F(PopupFlowTest, PauseStopsTimeAndPlayResumes) {
+  Playing(10);
+  Show("CanvasGlobal/MenuPause");
+  EXPECT_EQ(lm().gameStatus(), GameState::Pause);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  Call("CanvasGlobal/MenuPause", "Play");
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuPause"));
+  EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(PopupFlowTest, ClosingThePausePopupWaitsAfterClose) {
+  Playing(10);
+  Show("CanvasGlobal/MenuPause");
+  Call("CanvasGlobal/MenuPause", "CloseMenu");
+  EXPECT_EQ(lm().gameStatus(), GameState::WaitAfterClose);
+}
+
+TEST_F(PopupFlowTest, EscapeClosesSettingsButNotPause) {
+  GamState::setState(State("S_MENU"));
+  Show("CanvasGlobal/Settings");
+  world().PressKey(engine::KeyCode::Escape);
+  EXPECT_FALSE(IsShown("CanvasGlobal/Settings"));
+  EXPECT_EQ(GamState::getState(), State("S_IDLE")) << "closing a menu returns to idle";
+
+  Playing(10);
+  Show("CanvasGlobal/MenuPause");
+  world().PressKey(engine::KeyCode::Escape);
+  EXPECT_TRUE(IsShown("CanvasGlobal/MenuPause"));
+}
+
+TEST_F(PopupFlowTest, LevelPopupShowsTheStoredStars) {
+  struct Case {
+    int stored;
+    int shown;
+  };
+  for (const Case& c : {Case{3, 3}, Case{1, 1}, Case{0, 0}, Case{4, 0}}) {
+    engine::Settings::SetInt("Level.001.StarsCount", c.stored);
+    Show("CanvasGlobal/MenuPlay", 0.1f);
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(IsShown("CanvasGlobal/MenuPlay/Image/Star" + std::to_string(i)), i <= c.shown)
+          << "stored " << c.stored << ", star " << i;
+    Object("CanvasGlobal/MenuPlay").SetActive(false);
+  }
+}
+
+// --- The offer to continue ---
+
+class ContinueOfferTest : public PopupFlowTest {
+ protected:
+  void OpenOffer(unsigned gems) {
+    Playing(0);
+    GamState::G_Gems = gems;
+    RunFrames(1);  // the wallet mirrors the gems
+    lm().gameStatus(GameState::PreFailed);
+    Show("CanvasGlobal/PreFailed", 0.6f);  // the banner halts and waits for the player
+  }
+  engine::Animator& Banner() {
+    return *Object("CanvasGlobal/PreFailed").GetComponent<engine::Animator>();
+  }
+};
+
+TEST_F(ContinueOfferTest, BuyingWithExactlyTwelveGemsAddsMovesAndPlaysOn) {
+  OpenOffer(12);
+  ASSERT_EQ(Banner().speed(), 0.0f);
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Banner/Buy");
+  EXPECT_EQ(GamState::G_Gems, 0u);
+  EXPECT_EQ(lm().Limit, lm().ExtraFailedMoves);
+  EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+  RunSeconds(1.0f);
+  EXPECT_FALSE(IsShown("CanvasGlobal/PreFailed")) << "the banner ran out";
+  EXPECT_NE(lm().gameStatus(), GameState::GameOver) << "moves are left, the level goes on";
+}
+
+TEST_F(ContinueOfferTest, TooFewGemsBuysNothing) {
+  OpenOffer(11);
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Banner/Buy");
+  EXPECT_EQ(GamState::G_Gems, 11u);
+  EXPECT_EQ(lm().Limit, 0);
+  EXPECT_EQ(Banner().speed(), 0.0f) << "the offer still stands";
+}
+
+TEST_F(ContinueOfferTest, GivingUpEndsTheLevel) {
+  OpenOffer(50);
+  Call("CanvasGlobal/PreFailed", "GiveUp");
+  RunSeconds(1.0f);
+  EXPECT_EQ(lm().gameStatus(), GameState::GameOver);
+  EXPECT_EQ(GamState::G_Gems, 50u);
+  EXPECT_FALSE(IsShown("CanvasGlobal/PreFailed"));
+}
+
+// --- Level complete ---
+
+TEST_F(PopupFlowTest, ScoreCountsUpInStepsOf500) {
+  LevelManager::Score = 1200;
+  Show("CanvasGlobal/MenuComplete", 0.0f);
+  auto& score = *Object("CanvasGlobal/MenuComplete/Image/Score").GetComponent<engine::Text>();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 120; ++i) {
+    RunFrames(1);
+    if (shown.empty() || shown.back() != score.text) shown.push_back(score.text);
+  }
+  // The text the template starts with ("0") is the first value counted as well.
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "500", "1000", "1200"}));
+}
+
+TEST_F(PopupFlowTest, CompletePopupShowsTheEarnedStarsOneByOne) {
+  lm().stars = 2;
+  Show("CanvasGlobal/MenuComplete", 0.4f);
+  EXPECT_TRUE(IsShown("CanvasGlobal/MenuComplete/Image/Star1"));
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete/Image/Star2"));
+  RunSeconds(0.6f);
+  EXPECT_TRUE(IsShown("CanvasGlobal/MenuComplete/Image/Star2"));
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete/Image/Star3"));
+}
+
+TEST_F(PopupFlowTest, NextGoesToTheNextLevelsPopupAndReportsTheResult) {
+  GamState::setState(State("S_RESULT"));
+  LevelManager::Score = 3450;
+  lm().stars = 3;
+  Show("CanvasGlobal/MenuComplete");
+  Call("CanvasGlobal/MenuComplete", "Next");
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  EXPECT_EQ(engine::Settings::GetInt("OpenLevel"), 2);
+  EXPECT_EQ(lm().currentLevel, 2);
+  EXPECT_TRUE(IsShown("CanvasGlobal/MenuPlay"));
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete"));
+  EXPECT_TRUE(world().log().Contains("checkResult1/3450/3/"));
+}
+
+TEST_F(PopupFlowTest, ClosingTheCompletePopupOfTheLastLevelOpensNoPopup) {
+  world().RunFrames(1);
+  LoadGame(1);
+  lm().LoadLevel();
+  Show("CanvasGlobal/MenuComplete");
+  Call("CanvasGlobal/MenuComplete", "CloseMenu");
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuPlay"));
+}
+
+TEST_F(PopupFlowTest, FailedPopupReturnsToTheMap) {
+  Playing(0);
+  lm().gameStatus(GameState::GameOver);
+  Show("CanvasGlobal/MenuFailed");
+  Call("CanvasGlobal/MenuFailed", "CloseMenu");
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuFailed"));
+}
+
+TEST_F(PopupFlowTest, SoundSwitchFlipsTheEffectsAndStoresIt) {
+  engine::Settings::SetInt("Sound", 1);
+  Show("CanvasGlobal/Settings");
+  EXPECT_FALSE(IsShown("CanvasGlobal/Settings/Image/Sound/SoundOff"));
+  Call("CanvasGlobal/Settings", "SoundOff");
+  EXPECT_TRUE(IsShown("CanvasGlobal/Settings/Image/Sound/SoundOff"));
+  EXPECT_EQ(engine::Settings::GetInt("Sound", 1), 0);
+  EXPECT_FALSE(InitScript::sound);
+  Call("CanvasGlobal/Settings", "SoundOff");
+  EXPECT_EQ(engine::Settings::GetInt("Sound", 0), 1);
+  EXPECT_TRUE(InitScript::sound);
+}
+
+}  // namespace

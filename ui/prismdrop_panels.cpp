@@ -1,0 +1,193 @@
+// prismdrop-panels: draws every popup panel and the level screen offscreen and writes one PNG per
+// picture, so the panels can be looked at without playing to them.
+//
+//   prismdrop-panels [--size WxH] [--level N] [--assets DIR] OUT_DIR
+//
+// Writes OUT_DIR/<panel>.png for the popups of "CanvasGlobal", the targets popup, the game-over
+// panel and the level screen (HUD over a prepared board). Nothing is stored in the player's
+// settings: the tool keeps its settings in a temporary folder.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "economy/economy_components.h"
+#include "economy/init_script.h"
+#include "engine/audio/audio_components.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/display.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/graphics_components.h"
+#include "level/board_view_camera.h"
+#include "level/level_components.h"
+#include "level/level_manager.h"
+#include "session/gam_state.h"
+#include "ui/progress_bar_script.h"
+#include "ui/ui_components.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::cerr << "usage: prismdrop-panels [--size WxH] [--level N] [--assets DIR] OUT_DIR\n";
+  return 2;
+}
+
+void Run(float seconds) {
+  for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) engine::FrameLoop::RunFrame(1.0f / 60.0f);
+}
+
+// The scene the panels are drawn in: the level engine, the wallet, the level screen and the
+// popups, as the scene "game" holds them (the map is left out: the panels are the subject).
+const char* kScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "orthographicSize": 6.5, "backgroundColor": "#170A3AFF"}]},
+  {"name": "Music", "components": [{"type": "AudioSource"}]},
+  {"prefab": "Prefabs/Board/level_manager"},
+  {"prefab": "Prefabs/UI/Canvas"},
+  {"prefab": "Prefabs/UI/CanvasGlobal"},
+  {"name": "Wallet", "components": [{"type": "InitScript"}]}
+]})";
+
+struct Shot {
+  std::string name;  // file name and the panel's path
+  std::string path;
+  std::function<void()> prepare;
+};
+
+bool Save(const fs::path& file) {
+  if (!engine::Graphics::SaveScreenshot(file)) return false;
+  std::cout << file.string() << "\n";
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 540, height = 960, level = 2;
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--size" && hasValue) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 16 || height < 16)
+        return Usage();
+    } else if (arg == "--level" && hasValue) {
+      level = std::atoi(argv[++i]);
+    } else if (arg == "--assets" && hasValue) {
+      engine::Resources::SetRoot(argv[++i]);
+    } else if (!arg.starts_with("--") && out.empty()) {
+      out = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty()) return Usage();
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  const fs::path data =
+      fs::temp_directory_path() / ("prismdrop-panels-" + std::to_string(::getpid()));
+  fs::create_directories(data, ec);
+  engine::Settings::SetDataDir(data);
+
+  auto& registry = engine::ComponentRegistry::Instance();
+  engine::RegisterEngineComponents(registry);
+  engine::RegisterGraphicsComponents(registry);
+  engine::RegisterAudioComponents(registry);
+  RegisterLevelComponents(registry);
+  RegisterEconomyComponents(registry);
+  RegisterUiComponents(registry);
+  engine::Random::InitState(7);
+  GamState::BuildStateTable();
+  GamState::G_Gems = 140;
+  GamState::Item_ColorfulBomb = 2;
+
+  engine::OffscreenDisplay display({width, height});
+  if (!display.renderer()) return 1;
+  engine::Graphics::Attach(&display);
+
+  engine::Settings::SetInt("OpenLevel", level);
+  engine::Settings::SetInt(GamState::GetLevelKey(level), 2);
+  engine::Settings::SetInt(GamState::GetScoreKey(level), 15200);
+  if (!engine::SceneManager::LoadSceneFromJson(
+          "game", nlohmann::json::parse(kScene, nullptr, true, true))) {
+    engine::LogError("prismdrop-panels: the scene could not be built");
+    return 1;
+  }
+  LevelManager* lm = LevelManager::THIS.get();
+  if (!lm) return 1;
+  lm->LoadLevel();
+  Run(0.2f);
+
+  const auto show = [](const std::string& path) {
+    if (engine::GameObject* panel = engine::GameObject::Find(path)) panel->SetActive(true);
+  };
+  const auto hide = [](const std::string& path) {
+    if (engine::GameObject* panel = engine::GameObject::Find(path)) panel->SetActive(false);
+  };
+  std::vector<Shot> shots = {
+      {"MenuPlay", "CanvasGlobal/MenuPlay", {}},
+      {"Settings", "CanvasGlobal/Settings", {}},
+      {"BoostInfo", "CanvasGlobal/BoostInfo", {}},
+      {"Tutorial", "CanvasGlobal/Tutorial", {}},
+      {"Reward", "CanvasGlobal/Reward", {}},
+      {"MenuPreGameOver", "CanvasGlobal/MenuPreGameOver", {}},
+      {"LiveShop", "CanvasGlobal/LiveShop", [] { InitScript::lifes(3); }},
+      {"GemsShop", "CanvasGlobal/GemsShop", {}},
+      {"BoostShop", "CanvasGlobal/BoostShop", {}},
+  };
+  int failures = 0;
+  const auto take = [&](const Shot& shot, float seconds) {
+    if (shot.prepare) shot.prepare();
+    show(shot.path);
+    Run(seconds);
+    if (!Save(fs::path(out) / (shot.name + ".png"))) ++failures;
+    hide(shot.path);
+  };
+  for (const Shot& shot : shots) take(shot, 0.6f);
+
+  // The level screen: prepare the level as the Play button does, let the targets popup show.
+  lm->gameStatus(GameState::PrepareGame);
+  Run(0.5f);
+  if (!Save(fs::path(out) / "PrePlay.png")) ++failures;
+  Run(3.0f);  // the popup closes, the board is built and slides in
+  // The board between the top bar and the boost bar (the game fits its camera itself).
+  if (engine::Camera* camera = engine::Camera::main()) {
+    FitCameraToBoard(*camera, *lm, 0.3f);
+    camera->orthographicSize *= 1.45f;
+  }
+  LevelManager::Score = 1350;
+  if (ProgressBarScript::Instance && lm->star3 > 0)
+    ProgressBarScript::Instance->UpdateDisplay(static_cast<float>(LevelManager::Score) /
+                                               static_cast<float>(lm->star3));
+  Run(0.1f);
+  if (!Save(fs::path(out) / "LevelScreen.png")) ++failures;
+  take({"MenuPause", "CanvasGlobal/MenuPause", {}}, 0.6f);
+  engine::Time::timeScale(1.0f);
+  take({"PreFailed", "CanvasGlobal/PreFailed", [lm] { lm->Limit = 0; }}, 0.6f);
+  take({"MenuFailed", "CanvasGlobal/MenuFailed", {}}, 0.6f);
+  take({"MenuGameOver", "Canvas/MenuGameOver", {}}, 0.6f);
+  take({"MenuComplete", "CanvasGlobal/MenuComplete",
+        [lm] {
+          LevelManager::Score = 4200;
+          lm->stars = 3;
+        }},
+       2.5f);
+  fs::remove_all(data, ec);
+  return failures == 0 ? 0 : 1;
+}

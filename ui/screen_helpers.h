@@ -1,0 +1,26 @@
+// Two small helpers of the level screen: Background picks the picture of the current group of
+// levels; KeepUIInScreen moves a popup back inside the screen when it sticks out at a side.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/graphics/sprite.h"
+
+class Background : public engine::Component {
+ public:
+  std::vector<engine::Sprite> pictures;
+  int changeBackgoundEveryLevels = 20;
+
+  // The picture index for `level`: levels 1..20 use 0, 21..40 use 1 (with the default), and the
+  // levels past the last group keep the last picture.
+  int PictureIndex(int level) const;
+
+ protected:
+  void OnEnable() override;
+};
+
+class KeepUIInScreen : public engine::Component {
+ protected:
+  void OnEnable() override;
+};

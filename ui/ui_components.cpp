@@ -1,0 +1,117 @@
+// The popup and HUD components as scene data names them.
+#include "ui/ui_components.h"
+
+#include <string>
+#include <vector>
+
+#include "economy/boost_type.h"
+#include "engine/graphics/graphics_components.h"
+#include "ui/animation_manager.h"
+#include "ui/counter.h"
+#include "ui/level_screen.h"
+#include "ui/progress_bar_script.h"
+#include "ui/restart_level.h"
+#include "ui/screen_helpers.h"
+#include "ui/target_icons.h"
+#include "ui/target_panels.h"
+
+namespace {
+
+// A list of sprite paths.
+void ReadSprites(engine::FieldReader& f, const char* key, std::vector<engine::Sprite>& out) {
+  std::vector<std::string> paths;
+  if (!f.Read(key, paths)) return;
+  out.assign(paths.begin(), paths.end());
+}
+
+void RegisterPopups(engine::ComponentRegistry& r) {
+  using M = AnimationManager;
+  r.Add<M>("AnimationManager",
+           [](M& m, engine::FieldReader& f) { f.Read("PlayOnShow", m.PlayOnShow); })
+      .Method("Play", &M::Play)
+      .Method("Next", &M::Next)
+      .Method("Again", &M::Again)
+      .Method("AgainGiveUp", &M::AgainGiveUp)
+      .Method("BackToMap", &M::BackToMap)
+      .Method("CloseMenu", &M::CloseMenu)
+      .Method("PlayTutorial", &M::PlayTutorial)
+      .Method("OnFinished", &M::OnFinished)
+      .Method("Info", &M::Info)
+      .Method("ShowInfo", &M::ShowInfo)
+      .Method("ShowGameOver", &M::ShowGameOver)
+      .Method("SoundOff", &M::SoundOffAt)
+      .Method("MusicOff", &M::MusicOffAt)
+      .Method("GoRate", &M::GoRate)
+      .Method("ShowAds", &M::ShowAds)
+      .Method("BuyFailed", &M::BuyFailedAt)
+      .Method("GoOnFailed", &M::GoOnFailed)
+      .Method("GiveUp", &M::GiveUp)
+      .Method("WaitForGiveUp", &M::WaitForGiveUp)
+      .Method("MenuComplete", &M::StartMenuComplete)
+      .Method("MenuCompleteScoring", &M::StartMenuCompleteScoring)
+      .Method("TargetCheck", &M::CheckTarget)
+      .Method("TargetUnCheck", &M::UnCheckTarget)
+      .Method("PlaySoundButton", &M::PlaySoundButton)
+      .Method("SwishSound", &M::SwishSound)
+      .Method("Close", &M::StartClose)
+      .Method("BuyGems", &M::BuyGems)
+      .Method("BuyLifeShop", &M::BuyLifeShop)
+      .Method("BuyLife", &M::BuyLifeAt);
+  r.Add<PrePlay>("PrePlay", [](PrePlay& p, engine::FieldReader& f) {
+     f.Read("ingrObject", p.ingrObject);
+     f.Read("blocksObject", p.blocksObject);
+     f.Read("scoreTargetObject", p.scoreTargetObject);
+     ReadSprites(f, "ingrediendSprites", p.ingrediendSprites);
+   }).Method("InitTargets", &PrePlay::InitTargets);
+  r.Add<PreFailed>("PreFailed", [](PreFailed& p, engine::FieldReader& f) {
+     engine::ReadSprite(f, "buyButtonMoves", p.buyButtons[0]);
+     engine::ReadSprite(f, "buyButtonTime", p.buyButtons[1]);
+     f.Read("buyButton", p.buyButton);
+     f.Read("FailedCost", p.FailedCost);
+   }).Method("SetTargets", &PreFailed::SetTargets);
+  r.Add<RestartLevel>("RestartLevel")
+      .Method("StartGame", &RestartLevel::StartGame)
+      .Method("BuyLifeShop", &RestartLevel::BuyLifeShop);
+}
+
+void RegisterHud(engine::ComponentRegistry& r) {
+  r.Add<Counter_>("Counter_", [](Counter_& c, engine::FieldReader& f) {
+    for (size_t i = 0; i < c.targetDiscriptions.size(); ++i)
+      f.Read("targetDiscription" + std::to_string(i), c.targetDiscriptions[i]);
+  });
+  r.Add<TargetsGroup>("TargetsGroup", [](TargetsGroup& g, engine::FieldReader& f) {
+    f.Read("iconPrefab", g.iconPrefab);
+    f.Read("spacing", g.spacing);
+  });
+  r.Add<TargetIcon>("TargetIcon", [](TargetIcon& t, engine::FieldReader& f) {
+    f.Read("imageRenderer", t.imageRenderer);
+    f.Read("textObj", t.textObj);
+    engine::ReadSprite(f, "tick", t.checkUncheck[0]);
+    engine::ReadSprite(f, "cross", t.checkUncheck[1]);
+    f.Read("checkObject", t.checkObject);
+  });
+  r.Add<TargetText>("TargetText", [](TargetText& t, engine::FieldReader& f) {
+    f.Read("textObject", t.textObject);
+  });
+  r.Add<ProgressBarScript>("ProgressBarScript",
+                           [](ProgressBarScript& p, engine::FieldReader& f) {
+                             f.Read("star1", p.stars[0]);
+                             f.Read("star2", p.stars[1]);
+                             f.Read("star3", p.stars[2]);
+                           })
+      .Method("ResetBar", &ProgressBarScript::ResetBar)
+      .Method("InitBar", &ProgressBarScript::InitBar);
+  r.Add<Background>("Background", [](Background& b, engine::FieldReader& f) {
+    ReadSprites(f, "pictures", b.pictures);
+    f.Read("changeBackgoundEveryLevels", b.changeBackgoundEveryLevels);
+  });
+  r.Add<KeepUIInScreen>("KeepUIInScreen");
+  r.Add<LevelScreen>("LevelScreen").Method("Pause", &LevelScreen::Pause);
+}
+
+}  // namespace
+
+void RegisterUiComponents(engine::ComponentRegistry& registry) {
+  RegisterPopups(registry);
+  RegisterHud(registry);
+}

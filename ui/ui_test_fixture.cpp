@@ -1,0 +1,110 @@
+// The popup and HUD test fixture.
+#include "ui/ui_test_fixture.h"
+
+#include "economy/economy_components.h"
+#include "economy/init_script.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_components.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/message.h"
+#include "engine/core/time.h"
+#include "engine/graphics/graphics_components.h"
+#include "engine/graphics/ui_input.h"
+#include "level/level_components.h"
+#include "level/sound_base.h"
+#include "session/gam_state.h"
+#include "ui/progress_bar_script.h"
+#include "ui/ui_components.h"
+
+namespace {
+
+engine::AudioClipPtr Clip(const std::string& name) {
+  return engine::AudioClip::FromSamples(name, {0}, 8000);
+}
+
+void InstallSounds() {
+  engine::GameObject* holder = engine::GameObject::Find("Sounds/SoundBase");
+  SoundBase* sounds = holder ? holder->GetComponent<SoundBase>() : nullptr;
+  if (!sounds) return;
+  sounds->audioSource = holder->GetComponent<engine::AudioSource>();
+  sounds->click = Clip("click");
+  sounds->cash = Clip("cash");
+  sounds->timeOut = Clip("timeOut");
+  sounds->swish = {Clip("swish0"), Clip("swish1")};
+  sounds->star = {Clip("star0"), Clip("star1"), Clip("star2")};
+  sounds->gameOver = {Clip("gameOver0"), Clip("gameOver1")};
+  SoundBase::Instance = sounds;
+}
+
+void ResetProcessState() {
+  GamState::Reset();
+  GamState::BuildStateTable();
+  InitScript::ResetProcessValues();
+  SoundBase::Instance.reset();
+  ProgressBarScript::Instance.reset();
+  LevelManager::Score = 0;
+  LevelManager::initScoreBar = nullptr;
+  engine::Time::timeScale(1.0f);
+}
+
+}  // namespace
+
+void UiTest::SetUp() {
+  world_ = std::make_unique<engine::testing::TestWorld>();
+  auto& registry = engine::ComponentRegistry::Instance();
+  engine::RegisterGraphicsComponents(registry);
+  engine::RegisterAudioComponents(registry);
+  RegisterLevelComponents(registry);
+  RegisterEconomyComponents(registry);
+  RegisterUiComponents(registry);
+  ResetProcessState();
+}
+
+void UiTest::TearDown() {
+  world_.reset();
+  ResetProcessState();
+}
+
+void UiTest::LoadGame(int levelButtons) {
+  std::string levels;
+  for (int i = 1; i <= levelButtons; ++i)
+    levels += (i > 1 ? ", " : "") + std::string(R"({"name": "Level)") + std::to_string(i) + "\"}";
+  const std::string scene = R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera"}]},
+    {"name": "Music", "components": [{"type": "AudioSource"}]},
+    {"name": "Sounds", "active": false, "children": [
+      {"name": "SoundBase", "components": [{"type": "AudioSource"}, {"type": "SoundBase"}]}]},
+    {"prefab": "Prefabs/Board/level_manager"},
+    {"name": "Levels", "children": [)" +
+                            levels + R"(]},
+    {"prefab": "Prefabs/UI/Canvas"},
+    {"prefab": "Prefabs/UI/CanvasGlobal"},
+    {"name": "Wallet", "components": [{"type": "InitScript"}]}
+  ]})";
+  ASSERT_TRUE(world_->LoadScene(scene, "game"));
+  InstallSounds();
+  engine::UiInput::Reset();
+  ASSERT_TRUE(LevelManager::THIS);
+  ASSERT_TRUE(InitScript::Instance);
+  RunFrames(1);
+  TakeSounds();
+}
+
+void UiTest::Show(const std::string& path, float seconds) {
+  Object(path).SetActive(true);
+  RunSeconds(seconds);
+}
+
+void UiTest::Call(const std::string& path, const std::string& method, const std::string& arg) {
+  engine::MessageArg message;
+  if (!arg.empty()) message = arg;
+  EXPECT_GT(engine::SendMessage(Object(path), method, message), 0) << method << " on " << path;
+}
+
+std::vector<std::string> UiTest::TakeSounds() {
+  std::vector<std::string> names = world_->playedSounds();
+  world_->ClearSounds();
+  return names;
+}
