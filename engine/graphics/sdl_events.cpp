@@ -104,7 +104,7 @@ void SdlEventPump::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Graphics::Invalidate();
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !Application::isPaused()) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED && Application::isPaused()) SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ != nullptr) {
         int w = 0;
@@ -112,6 +112,13 @@ void SdlEventPump::Handle(const SDL_Event& e) {
         SDL_Renderer* r = SDL_GetRenderer(window_);
         if (r != nullptr && SDL_GetRendererOutputSize(r, &w, &h) == 0) Screen::SetSize(w, h);
       }
+      break;
+    // A phone build hears of going to the background from the system instead of a window.
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!Application::isPaused()) SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (Application::isPaused()) SetPaused(false);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -133,6 +140,8 @@ void SdlEventPump::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // Touches SDL makes up from the mouse would repeat what the mouse already gave.
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       const int id = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;
       // Finger positions are fractions of the window.

@@ -32,7 +32,8 @@ prismdrop_test(engine_graphics_test
     ${_gfx}/camera_test.cpp
     ${_gfx}/render_test.cpp
     ${_gfx}/rotated_pictures_test.cpp
+    ${_gfx}/sdl_events_test.cpp
     ${_gfx}/text_test.cpp
     ${_gfx}/ui_test.cpp
     ${_gfx}/world_query_test.cpp
-  DEPS engine)
+  DEPS engine engine_testing)
