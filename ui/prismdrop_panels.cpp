@@ -37,6 +37,9 @@
 #include "level/level_manager.h"
 #include "session/gam_state.h"
 #include "ui/progress_bar_script.h"
+#if PRISMDROP_PANELS_WITH_PRESENTATION
+#include "presentation/presentation_components.h"
+#endif
 #include "ui/ui_components.h"
 
 namespace {
@@ -112,6 +115,9 @@ int main(int argc, char** argv) {
   RegisterLevelComponents(registry);
   RegisterEconomyComponents(registry);
   RegisterUiComponents(registry);
+#if PRISMDROP_PANELS_WITH_PRESENTATION
+  RegisterPresentationComponents(registry);
+#endif
   engine::Random::InitState(7);
   GamState::BuildStateTable();
   GamState::G_Gems = 140;

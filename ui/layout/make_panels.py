@@ -81,10 +81,9 @@ def fix_switch_paths(panel):
     for child in card["children"]:
         if child["name"] in ("Sound", "Music"):
             switch_node = child["children"][0]
-            child["components"] = switch_node["components"]
+            own_rect = child["components"][0]
+            child["components"] = [own_rect] + switch_node["components"][1:]
             child["children"] = switch_node["children"]
-            child["components"][0] = rect(switch_node["components"][0]["anchoredPosition"],
-                                          (110, 110))
 
 
 def settings():
@@ -194,21 +193,6 @@ def boost_info():
     return popup("BoostInfo", "Boosts", rows, (480, 600), ribbon="ribbon_blue")
 
 
-def tutorial():
-    p = "CanvasGlobal/Tutorial"
-    body = [
-        image("Page", "ui/tutorial_swap", (0, 70), (400, 260), preserve=True),
-        button("Back", "ui/button_blue", (-150, -110), (110, 76), "<", [(p, "Back")], 40),
-        button("Forward", "ui/button_blue", (150, -110), (110, 76), ">", [(p, "Next")], 40),
-        button("Play", "ui/button_green", (0, -200), (240, 88), "Got it!", [(p, "CloseMenu")], 36),
-    ]
-    return popup("Tutorial", "How to play", body, (480, 600), ribbon="ribbon_gold",
-                 extra_components=[{"type": "Tutorial", "image": "Image/Page",
-                                    "sprites": ["sprites/ui/tutorial_swap",
-                                                "sprites/ui/tutorial_special",
-                                                "sprites/ui/tutorial_goals"]}])
-
-
 def reward():
     p = "CanvasGlobal/Reward"
     body = [
@@ -222,11 +206,20 @@ def reward():
 
 def canvas_global():
     panels = ["MenuPlay", "MenuPause", "Settings", "MenuComplete", "MenuFailed", "PreFailed",
-              "MenuPreGameOver", "BoostInfo", "Tutorial", "Reward"]
+              "MenuPreGameOver", "BoostInfo", "Reward"]
     children = [{"prefab": "Prefabs/UI/Panels/" + name, "active": False} for name in panels]
+    # The tutorial pager's panel comes with the tutorial; here it gets the popup logic.
+    children.append({"prefab": "Prefabs/Tutorial/TutorialPanel", "name": "Tutorial",
+                     "active": False,
+                     "components": [{"type": "AnimationManager"},
+                                    {"type": "Animator", "controller": "Animations/UI/PopupCard",
+                                     "unscaledTime": True}]})
     # The shops belong to the wallet; their templates sit beside the other prefabs.
     children += [{"prefab": "Prefabs/" + name, "active": False}
                  for name in ("BoostShop", "GemsShop", "LiveShop")]
+    # The panels of the map's main buttons belong to the map (map/layout/make_map.py).
+    children += [{"prefab": "Prefabs/Map/" + name, "active": False}
+                 for name in ("Missions", "Achievement", "Leaderboard")]
     return node("CanvasGlobal", [{"type": "Canvas", "sortingOrder": 10}, scaler()], children)
 
 
@@ -375,6 +368,13 @@ def popup_open():
         "transitions": [{"from": "open", "to": "idle"}]}
 
 
+def popup_card():
+    """The opening of a panel without a backdrop of its own: only the card pops."""
+    clip = popup_open()
+    del clip["clips"]["open"]["curves"][1]
+    return clip
+
+
 def pre_play_open():
     clip = popup_open()
     clip["clips"]["open"]["length"] = 1.6
@@ -406,13 +406,14 @@ def label_pop():
 def main():
     panels = os.path.join(PREFABS, "Panels")
     for make in (menu_play, menu_pause, settings, menu_complete, menu_failed, pre_failed,
-                 menu_pre_game_over, boost_info, tutorial, reward):
+                 menu_pre_game_over, boost_info, reward):
         data = make()
         write(panels, data["name"], data)
     write(PREFABS, "CanvasGlobal", canvas_global())
     write(PREFABS, "Canvas", level_screen())
     write(PREFABS, "TargetIcon", target_icon())
     write(ANIMATIONS, "PopupOpen", popup_open())
+    write(ANIMATIONS, "PopupCard", popup_card())
     write(ANIMATIONS, "PrePlayOpen", pre_play_open())
     write(ANIMATIONS, "BannerFailed", banner_failed())
     write(ANIMATIONS, "LabelPop", label_pop())
