@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,9 +24,10 @@ std::filesystem::path ClientPath() {
 }
 
 // Runs the client once with its output discarded; returns its exit status, or -1.
-int RunClient(const std::filesystem::path& client, const std::filesystem::path& data) {
-  std::vector<std::string> args = {client.string(), "--offscreen", "--frames", "1",
-                                   "--data",        data.string()};
+int RunClient(const std::filesystem::path& client, const std::filesystem::path& data,
+              bool offscreen) {
+  std::vector<std::string> args = {client.string(), "--frames", "1", "--data", data.string()};
+  if (offscreen) args.emplace_back("--offscreen");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -42,24 +44,42 @@ int RunClient(const std::filesystem::path& client, const std::filesystem::path& 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+void StartToFirstFrame(benchmark::State& state, bool offscreen) {
+  if (!offscreen && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no display (set DISPLAY, e.g. to an Xvfb server)");
+    return;
+  }
   const auto client = ClientPath();
   const auto data = std::filesystem::temp_directory_path() /
                     ("prismdrop_startup_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
   for (auto _ : state) {
-    if (RunClient(client, data) != 0) {
+    if (RunClient(client, data, offscreen) != 0) {
       state.SkipWithError(("the client " + client.string() + " failed").c_str());
       break;
     }
   }
   std::filesystem::remove_all(data);
 }
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  StartToFirstFrame(state, true);
+}
 BENCHMARK(BM_StartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StartToFirstFrameInAWindow(benchmark::State& state) {
+  StartToFirstFrame(state, false);
+}
+BENCHMARK(BM_StartToFirstFrameInAWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

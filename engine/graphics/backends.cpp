@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/application.h"
 #include "engine/core/frame_loop.h"
@@ -48,24 +49,28 @@ int RunWindowed(const RunOptions& options) {
   SdlEventPump pump(display->window());
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  // When the next frame is due, in seconds of the performance counter. Frames follow each other
+  // at the target on average (whole-millisecond sleeps alone would run a little fast), and a
+  // frame that ran late does not make the following ones hurry.
+  double due = static_cast<double>(last) / frequency;
   int frame = 0;
   while (!Application::isQuitRequested()) {
-    const Uint64 start = SDL_GetPerformanceCounter();
     pump.Pump();
     if (Application::isPaused()) {
       // Minimised: no frames, just wait for the window to come back.
       SDL_WaitEventTimeout(nullptr, 100);
       last = SDL_GetPerformanceCounter();
+      due = static_cast<double>(last) / frequency;
       continue;
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     FrameLoop::RunFrame(static_cast<float>(static_cast<double>(now - last) / frequency));
     last = now;
     if (options.frames > 0 && ++frame >= options.frames) break;
-    const double budgetMs = 1000.0 / PaceRate(display->window());
-    const double usedMs =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / frequency;
-    if (usedMs < budgetMs) SDL_Delay(static_cast<Uint32>(budgetMs - usedMs));
+    const double budget = 1.0 / PaceRate(display->window());
+    const double done = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    due = std::max(due + budget, done - budget);
+    if (due > done) SDL_Delay(static_cast<Uint32>(std::lround((due - done) * 1000.0)));
   }
   const int code = Finish(options);
   display.reset();
