@@ -177,13 +177,16 @@ def leaderboard():
                           card_text("ID", "", (-30, 0), (210, 44), 26, align="MiddleLeft"),
                           card_text("Score", "", (140, 0), (110, 44), 26, align="MiddleRight")],
                          active=False))
+    # Covered by the first row once a ranking has been shown.
+    hint = card_text("NoRanking", "No ranking yet", (0, 150), (380, 40), 24)
     you = [node("You", [rect((0, -196), (400, 66)),
                         {"type": "Image", "color": "#FFE9A8FF", "raycastTarget": False}]),
            card_text("YouLabel", "You", (-150, -196), (90, 44), 26),
            image("YouStar", "ui/star_filled", (16, -196), (44, 44)),
            card_text("useRank", "-", (-70, -196), (80, 44), 30),
            card_text("userScore", "-", (130, -196), (120, 44), 30, align="MiddleRight")]
-    return popup("Leaderboard", "Top players", rows + you, (480, 600), ribbon="ribbon_gold")
+    return popup("Leaderboard", "Top players", [hint] + rows + you, (480, 600),
+                 ribbon="ribbon_gold")
 
 
 def achievement():
@@ -192,7 +195,7 @@ def achievement():
                 card_text(name + "Label", label, (20, y + 18), (250, 40), 26, align="MiddleLeft"),
                 card_text(name, "0", (20, y - 20), (250, 44), 36, align="MiddleLeft")]
     body = (line("AchCondition1", "ui/star_filled", "Star pass steps", 80) +
-            line("AchCondition2", "icons/target_score", "Stage missions", -60))
+            line("AchCondition2", "ui/trophy", "Stage missions", -60))
     return popup("Achievement", "Awards", body, (480, 460), ribbon="ribbon_red")
 
 
@@ -202,26 +205,26 @@ def missions():
              ("Star pass", "ui/star_filled", "/ 10"), ("Stage missions", "ui/gem", "/ 10")]
     rows = []
     for i, (title, prize, steps) in enumerate(specs, start=1):
-        y = 180 - (i - 1) * 116
-        kids = [node("Card", [rect((0, 0), (420, 100)),
+        y = 140 - (i - 1) * 110
+        kids = [node("Card", [rect((0, 0), (420, 96)),
                               {"type": "Image", "color": "#DCE3FFFF", "raycastTarget": False}]),
-                card_text("Title", title, (-60, 18), (280, 40), 26, align="MiddleLeft")]
+                card_text("Title", title, (-10, 18), (230, 34), 21, align="MiddleLeft")]
         if steps:
-            kids.append(card_text("MissCurrent", "0", (-150, -22), (100, 36), 24,
+            kids.append(card_text("MissCurrent", "0", (-105, -18), (40, 32), 21,
                                   align="MiddleRight"))
-            kids.append(card_text("Steps", steps, (-60, -22), (90, 36), 24, align="MiddleLeft"))
+            kids.append(card_text("Steps", steps, (-48, -18), (70, 32), 21, align="MiddleLeft"))
         if i == 4:
-            kids.append(image("MissionPrize", "ui/gem", (60, -20), (44, 44)))
-            kids.append(image("MissionPrize1", "ui/gem_pile", (60, -20), (56, 56), active=False))
+            kids.append(image("MissionPrize", "ui/gem", (-168, 0), (56, 56)))
+            kids.append(image("MissionPrize1", "ui/gem_pile", (-168, 0), (70, 70), active=False))
         else:
-            kids.append(image("Reward", prize, (60, -20), (44, 44)))
-        claim = button("MissionPrizeBtn", "ui/button_green", (140, 0), (130, 64), "Claim",
-                       [(p, "getMissionPrize", i)], 28)
+            kids.append(image("Reward", prize, (-168, 0), (60, 60)))
+        claim = button("MissionPrizeBtn", "ui/button_green", (148, 0), (118, 58), "Claim",
+                       [(p, "getMissionPrize", i)], 24)
         claim["components"][2]["disabledColor"] = [1, 1, 1, 1]  # the grey look is the image's
         kids.append(claim)
-        kids.append(image("MissionLock", "ui/lock", (140, 0), (60, 60), active=False))
-        rows.append(node("MissionTxt%d" % i, [rect((0, y), (420, 100))], kids))
-    return popup("Missions", "Missions", rows, (480, 620), ribbon="ribbon_blue",
+        kids.append(image("MissionLock", "ui/lock", (148, 0), (54, 54), active=False))
+        rows.append(node("MissionTxt%d" % i, [rect((0, y), (420, 96))], kids))
+    return popup("Missions", "Missions", rows, (480, 580), ribbon="ribbon_blue",
                  extra_components=[{"type": "MissionMessage"}])
 
 
