@@ -4,6 +4,7 @@
 // the board's resolution code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,39 @@ class Item : public engine::Component {
   Item* GetLeftItem() const;
   Item* GetTopItem() const;
 
+  // --- Destruction and effects (item_destroy.cpp, item_effects.cpp) ---
+  // Starts the destruction: the cell is emptied at once, the piece can no longer be picked up,
+  // and the destruction routine runs its first part inside this call (animation, score, goal
+  // report, and for special pieces the cell hit and their effect). `anim_name` is ignored. A
+  // piece already being destroyed ignores the request.
+  void DestroyItem(bool showScore = false, const std::string& anim_name = "",
+                   bool explEffect = false);
+  void DestroyHorizontal();  // clears the piece's row
+  void DestroyVertical();    // clears the piece's column
+  void DestroyPackage();     // explodes the 3x3 block around the piece
+  void DestroyColor(int p);  // destroys every piece of colour p
+  // Starts the type change to NextType (shown after the appear animation).
+  void ChangeType();
+  // Animation hooks.
+  void SetAnimationDestroyingFinished();
+  void SetAppeared();
+  void PlayDestroyAnimation(const std::string& anim_name);
+  // The idle breathing of the piece's scale.
+  void StartIdleAnim();
+  engine::Routine AnimIdleStart();
+  void StopIdleAnim();
+  // The quiet fade-out of a reshuffle: no score, no goal report, no hit, no effect.
+  void SmoothDestroy();
+  engine::Routine SmoothDestroyCor();
+  // When the kind was edited by hand (currentType differs from debugType), changes to debugType.
+  void CheckTypeConsistency();
+  // Seconds the destruction of a special piece or the quiet fade-out waits before the object
+  // goes; how long a flash or firework stays.
+  static constexpr float kEffectLifetime = 1.0f;
+  // The colour-bomb combination of the swap logic, installed by it: a colour bomb destroyed at
+  // the end of a level goes off with a random plain piece through it. Unset: nothing happens.
+  static inline std::function<void(Item* bomb, Item* other)> checkChocoBomb;
+
   // Drop routine state.
   float startTime = 0.f;
   engine::Vector3 startPos;
@@ -86,7 +120,10 @@ class Item : public engine::Component {
 
  protected:
   void Start() override;
-  void Update() override { COLORView = COLOR; }
+  void Update() override {
+    COLORView = COLOR;
+    CheckTypeConsistency();
+  }
 
  private:
   void ShowPicture(const engine::Sprite& sprite);
@@ -100,4 +137,13 @@ class Item : public engine::Component {
   SquareRef neighborSquare;
   ItemRef switchItem;
   engine::RoutineHandle fallRoutine_;
+  // --- Destruction and effects ---
+  engine::Routine DestroyCor(bool showScore, bool explEffect);
+  engine::Routine ChangeTypeCor();
+  void FireEffect();
+  void ShowKindPicture();
+  bool HasAnimState(const char* state) const;
+  void SetAnimTrigger(const char* trigger);
+  engine::RoutineHandle idleRoutine_;
+  bool changingType_ = false;
 };

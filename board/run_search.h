@@ -107,13 +107,18 @@ std::vector<std::vector<typename V::Piece>> AllRuns(const V& view, FindSeparatin
                                                     PieceTable<typename V::Piece>& counted) {
   std::vector<std::vector<typename V::Piece>> runs;
   counted.Clear();
+  // Runs stop only at pieces of runs already reported: a piece merely visited by a short run
+  // may still belong to a line met later through another cell.
+  PieceTable<typename V::Piece> reported;
   for (int col = 0; col < view.Cols(); ++col) {
     for (int row = 0; row < view.Rows(); ++row) {
       if (!view.CellTypeAt(col, row)) continue;
       const typename V::Piece piece = view.PieceAt(col, row);
       if (piece != typename V::Piece{} && counted.Contains(piece)) continue;
-      auto run = RunAround(view, col, row, separating, matches, counted, &counted);
-      if (run.size() >= static_cast<std::size_t>(matches)) runs.push_back(std::move(run));
+      auto run = RunAround(view, col, row, separating, matches, counted, &reported);
+      if (run.size() < static_cast<std::size_t>(matches)) continue;
+      for (const auto& p : run) reported.Insert(p);
+      runs.push_back(std::move(run));
     }
   }
   return runs;

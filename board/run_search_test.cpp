@@ -127,6 +127,18 @@ TEST(RunSearch, AllRunsListsEachRunOnceInScanOrder) {
   EXPECT_EQ(Sorted(runs[1]), (std::vector<CellPos>{{3, 3}, {4, 3}, {5, 3}}));
 }
 
+TEST(RunSearch, ALineThroughPiecesOfAShortRunIsFound) {
+  // The scan visits (0,0) and (0,1) as a short upright first; the row through (0,1) still counts.
+  const BoardGrid g = Grid({
+      "12.",
+      "111",
+      "232",
+  });
+  const auto runs = g.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Sorted(runs[0]), (std::vector<CellPos>{{0, 1}, {1, 1}, {2, 1}}));
+}
+
 TEST(ColourChoice, AvoidsLeftRightAndBelow) {
   // Colour 0 left, 1 right, 2 below: with five colours only 3 and 4 remain.
   BoardGrid g = Grid({"0.1", ".2."});

@@ -2,6 +2,7 @@
 #include "level/level_components.h"
 
 #include "board/item.h"
+#include "board/item_effects.h"
 #include "board/square.h"
 #include "level/game_field_anim.h"
 #include "level/level_manager.h"
@@ -50,7 +51,12 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
   registry.Add<GameFieldAnim>("GameFieldAnim")
       .Method("EndAnimGamField", &GameFieldAnim::EndAnimGamField);
   registry.Add<Square>("Square");
-  registry.Add<Item>("Item", &ReadItemFields);
+  registry.Add<Item>("Item", &ReadItemFields)
+      // --- Resolution: animation hooks ---
+      .Method("SetAnimationDestroyingFinished", &Item::SetAnimationDestroyingFinished)
+      .Method("SetAppeared", &Item::SetAppeared);
+  registry.Add<ItemAnimEvents>("ItemAnimEvents")
+      .Method("SetAnimationDestroyingFinished", &ItemAnimEvents::SetAnimationDestroyingFinished);
   registry.Add<SoundBase>("SoundBase");
   registry.Add<MusicBase>("MusicBase");
 }

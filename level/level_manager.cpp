@@ -1,6 +1,8 @@
 // The level engine's creation, its fields as scene data, and the colour count in play.
 #include "level/level_manager.h"
 
+#include "board/combine_manager.h"
+
 #include <algorithm>
 
 #include "engine/core/field_reader.h"
@@ -10,6 +12,9 @@ void LevelManager::Awake() {
   THIS = this;
   Instance = this;
   GameStatus = GameState::Map;
+  // --- Resolution ---
+  combineManager = std::make_shared<CombineManager>();
+  CreateExplPool();
 }
 
 void LevelManager::OnDestroy() {
@@ -61,4 +66,5 @@ void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f) {
   f.Read("star3Anim", lm.star3Anim);
   f.Read("Level", lm.Level);
   f.Read("LevelsMap", lm.LevelsMap);
+  ReadResolutionFields(lm, f);  // --- Resolution ---
 }

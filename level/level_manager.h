@@ -7,17 +7,21 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/board_geometry.h"
 #include "board/board_types.h"
 #include "board/run_search.h"
+#include "economy/boost_type.h"
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/field_reader.h"
 #include "engine/core/handle.h"
 #include "engine/core/prefab.h"
+#include "engine/core/routine.h"
 #include "engine/core/vector.h"
 #include "engine/graphics/sprite.h"
 #include "level/game_state.h"
@@ -27,6 +31,7 @@
 
 class Square;
 class Item;
+class CombineManager;
 using ItemRef = engine::Handle<Item>;
 using SquareRef = engine::Handle<Square>;
 using ItemTable = PieceTable<ItemRef>;
@@ -152,6 +157,60 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void PopupScore(int value, engine::Vector3 pos, int color);
   void CheckCollectedTarget(engine::GameObject* item);
 
+  // --- Resolution: combinations, cascades, falling and refill, effects ---
+  // (level_resolution.cpp, level_falling.cpp, level_pools.cpp)
+  std::shared_ptr<CombineManager> combineManager;         // made when the engine is created
+  std::vector<std::vector<ItemRef>> combinedItems;        // the last GetCombine
+  std::vector<ItemRef> destroyAnyway;                     // destroyed next cycle, lines or not
+  ItemRef lastDraggedItem, lastSwitchedItem;              // the two pieces of the last swap
+  int latstMatchColor = -1;
+  bool ingredientFly = false;  // a collected ingredient is flying to the goal panel
+  bool showPopupScores = true;
+  engine::Prefab popupScore;                               // the floating score text
+  std::vector<engine::Color> scoresColors, scoresColorsOutline;  // by piece colour
+  engine::Prefab stripesEffect;                            // the stripe flash
+  engine::Prefab itemExplPrefab{"Prefabs/Effects/ItemExpl"};  // template of the pooled effect
+  std::vector<engine::ObjectRef> itemExplPool;             // kExplPoolSize piece explosions
+  std::vector<engine::ObjectRef> gratzWords;               // praise words after a long cascade
+  static constexpr int kExplPoolSize = 20;
+  // Hooks the level flow installs while it exists: the end-of-level check, the hint search and
+  // its permission to show a hint. Unset hooks are skipped.
+  static inline std::function<void()> checkWinLose;
+  static inline std::function<void()> checkPossibleCombines;
+  static inline std::function<void(bool)> allowShowTip;
+  // The wallet spends one pre-level boost of this kind when it is applied to the board.
+  static inline std::function<void(BoostType)> spendBoost;
+
+  void FindMatches();
+  engine::Routine FallingDown();
+  engine::Routine FindMatchDelay();
+  void SetTypeByColor(int p, ItemsTypes nextType);
+  void DestroyDoubleBomb(int col);
+  void StrippedShow(engine::GameObject* obj, bool horrizontal);
+  engine::GameObject* GetExplFromPool();
+  void NoMatches();
+  engine::Routine NoMatchesCor();
+  // Resolutions running now (FallingDown routines started and not yet ended).
+  int resolutionsRunning() const { return resolutionsRunning_; }
+  // The falling phase of one resolution cycle; sets `nearEmptySquareDetected` when a piece slid.
+  engine::Routine FallingPhase(bool& nearEmptySquareDetected);
+  bool IsAllDestoyFinished() const;
+  bool IsAllItemsFallDown() const;
+  bool IsIngredientFalling() const;
+  std::vector<Square*> GetBottomRow() const;
+  std::vector<ItemRef> GetAllExtaItems() const;
+  void CheckIngredient();
+  void CheckItemsPositions();
+  // The end of a resolution: stray pieces removed, one thriving block grown unless one was hit.
+  void RemoveStrayItems();
+  void GrowThriving();
+  // The pooled explosions, made hidden under the level engine's object.
+  void CreateExplPool();
+  // Shows the floating score text of PopupScore.
+  void ShowPopupScore(int value, engine::Vector3 pos, int color);
+  void ShowGratzWord();
+  int resolutionsRunning_ = 0;
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -165,3 +224,5 @@ class LevelManager : public engine::Component, public LevelDefinition {
 
 // Reads the level engine's fields from scene data.
 void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f);
+// --- Resolution --- the fields of the resolution's effects (level_pools.cpp).
+void ReadResolutionFields(LevelManager& lm, engine::FieldReader& f);

@@ -78,24 +78,38 @@ std::vector<Item*> PlainPieces(bool requireNoNextType) {
 }
 }  // namespace
 
-// Removing pieces (fade-out for a reshuffle, plain destruction otherwise) is done by the piece
-// destruction code of the resolution. The first fill starts from an empty board, so this is a
-// no-op there; on a board that holds plain pieces it reports that the removal is not available.
+// Removes every plain piece: a reshuffle fades them out quietly, otherwise they are destroyed at
+// once without score or explosion.
 void LevelManager::DestroyItems(bool withoutEffects) {
-  const auto pieces = PlainPieces(false);
-  if (pieces.empty()) return;
-  engine::LogWarning("LEVEL: ", pieces.size(), " plain pieces to remove",
-                     withoutEffects ? " (fading)" : "",
-                     ", but piece destruction is not part of this build");
+  for (Item* piece : PlainPieces(false)) {
+    if (withoutEffects)
+      piece->SmoothDestroy();
+    else
+      piece->DestroyItem(false, "", false);
+  }
 }
 
-// Applying the pre-level boosts converts pieces through the type change of the resolution code
-// and spends the wallet's boosts; both come with those layers. Until then the chosen counts stay
-// as they are, so nothing bought is lost.
+// The pre-level boosts: packages, then colour bombs, then striped pieces, each on random plain
+// pieces. Spending the player's stock is the wallet's (installed as spendBoost while it exists).
 void LevelManager::SetPreBoosts() {
-  if (BoostPackage <= 0 && BoostColorfullBomb <= 0 && BoostStriped <= 0) return;
-  engine::LogWarning("LEVEL: pre-level boosts (", BoostPackage, " packages, ", BoostColorfullBomb,
-                     " colour bombs, ", BoostStriped, " striped) wait for the type-change code");
+  const auto convert = [&](int& count, BoostType boost, auto nextType) {
+    if (count <= 0) return;
+    if (spendBoost) spendBoost(boost);
+    for (const ItemRef& ref : GetRandomItems(count)) {
+      Item* piece = ref.get();
+      if (!piece) continue;
+      piece->NextType(nextType());
+      piece->ChangeType();
+      piece->boost = true;
+    }
+    count = 0;
+  };
+  convert(BoostPackage, BoostType::Packages, [] { return ItemsTypes::PACKAGE; });
+  convert(BoostColorfullBomb, BoostType::Colorful_bomb, [] { return ItemsTypes::BOMB; });
+  convert(BoostStriped, BoostType::Stripes, [] {
+    return engine::Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
+                                            : ItemsTypes::HORIZONTAL_STRIPPED;
+  });
 }
 
 std::vector<ItemRef> LevelManager::GetRandomItems(int count) {

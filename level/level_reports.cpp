@@ -3,13 +3,14 @@
 // flight of a collected piece to its goal icon, are added with the HUD and the resolution code.
 #include "level/level_manager.h"
 
-void LevelManager::PopupScore(int value, engine::Vector3 /*pos*/, int /*color*/) {
+void LevelManager::PopupScore(int value, engine::Vector3 pos, int color) {
   Score += value;
   for (TargetObject& goal : targetObject) {
     if (goal.type != Target::SCORE) continue;
     goal.SetOff(nullptr, value);
     break;
   }
+  ShowPopupScore(value, pos, color);  // --- Resolution ---
 }
 
 void LevelManager::CheckCollectedTarget(engine::GameObject* item) {
