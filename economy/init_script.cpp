@@ -1,0 +1,212 @@
+// InitScript: creation, the per-frame steps, lives and the saving rules.
+#include "economy/init_script.h"
+
+#include <typeinfo>
+#include <vector>
+
+#include "economy/date_time_manager.h"
+#include "economy/date_time_text.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/message.h"
+#include "engine/core/prefab.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/sprite_renderer.h"
+#include "level/level_manager.h"
+#include "level/sound_base.h"
+#include "session/gam_state.h"
+
+namespace {
+
+constexpr const char* kCanvasGlobal = "CanvasGlobal";
+constexpr const char* kRatePrefab = "Prefabs/Rate";
+constexpr int kFrameRate = 60;  // frames per second asked of the engine
+
+}  // namespace
+
+// ---- Creation ------------------------------------------------------------------------------
+
+void InitScript::Awake() {
+  engine::Application::targetFrameRate(kFrameRate);
+  Instance = this;
+
+  RestLifeTimer = engine::Settings::GetFloat("RestLifeTimer", 0.0f);
+  DateOfExit = engine::Settings::GetString("DateOfExit", "");
+  Lifes = engine::Settings::GetInt("Lifes", 0);
+
+  for (int v = 0; v < kRewardedAdsTypeCount; ++v) {
+    const std::string key(RewardedAdsTypeName(static_cast<RewardedAdsType>(v)));
+    dailyRewardedShown[static_cast<size_t>(v)] = engine::Settings::GetInt(key, 0);
+    dailyRewardedShownDate[static_cast<size_t>(v)] = DateTimeManager::GetLastDateTime(key);
+  }
+
+  if (engine::Settings::GetInt("Lauched", 0) == 0) {
+    Lifes = CapOfLife;
+    engine::Settings::SetInt("Lifes", Lifes);
+    engine::Settings::SetInt("Music", 1);
+    engine::Settings::SetInt("Sound", 1);
+    engine::Settings::SetInt("Lauched", 1);
+    engine::Settings::Save();
+  }
+
+  CreateRatePrompt();
+  AddCameraFitting();
+  ApplyVolumes();
+  HidePopups();
+}
+
+void InitScript::CreateRatePrompt() {
+  engine::GameObject* canvas = engine::GameObject::Find(kCanvasGlobal);
+  if (!canvas) {
+    engine::LogWarning("ECONOMY: no \"", kCanvasGlobal, "\" in the scene; no rate prompt");
+    return;
+  }
+  engine::GameObject* prompt = engine::Instantiate(kRatePrefab, canvas);
+  if (!prompt) return;  // Instantiate logged why
+  prompt->SetActive(false);
+  // The prompt keeps the anchored position of its template; only the plain placement resets.
+  prompt->transform().localPosition({0.0f, 0.0f, 0.0f});
+  prompt->transform().localScale({1.0f, 1.0f, 1.0f});
+  rate = prompt;
+}
+
+// The camera fitting belongs to the presentation layer, which registers it as "AspectCamera".
+// While it is not registered there is nothing to add.
+void InitScript::AddCameraFitting() {
+  const engine::ComponentType* fitting = engine::ComponentRegistry::Instance().Find("AspectCamera");
+  if (!fitting) return;
+  for (const auto& component : gameObject().components()) {
+    const engine::Component& c = *component;
+    if (typeid(c) == fitting->type) return;
+  }
+  fitting->create(gameObject());
+  engine::GameObject* map = LevelManager::THIS ? LevelManager::THIS->LevelsMap.get() : nullptr;
+  if (!map) map = engine::GameObject::Find("LevelsMap");
+  engine::GameObject* background = map ? map->FindChild("map_background_01") : nullptr;
+  auto* picture = background ? background->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (picture) engine::SendMessage(gameObject(), "SetMapSprite", picture->sprite.path);
+}
+
+// The music player is the scene object "Music"; a scene without one plays its music through the
+// single MusicBase holder, whose player then takes the volume.
+void InitScript::ApplyVolumes() {
+  engine::AudioSource* musicPlayer = nullptr;
+  if (engine::GameObject* musicObject = engine::GameObject::Find("Music")) {
+    musicPlayer = musicObject->GetComponent<engine::AudioSource>();
+  } else if (MusicBase* holder = MusicBase::Instance.get()) {
+    musicPlayer = holder->audioSource.get();
+  }
+  if (musicPlayer) musicPlayer->volume = static_cast<float>(engine::Settings::GetInt("Music", 0));
+  SoundBase* effects = SoundBase::Instance.get();
+  engine::AudioSource* player = effects ? effects->audioSource.get() : nullptr;
+  if (player) player->volume = static_cast<float>(engine::Settings::GetInt("Sound", 0));
+}
+
+void InitScript::HidePopups() {
+  engine::GameObject* canvas = engine::GameObject::Find(kCanvasGlobal);
+  if (!canvas) return;
+  const std::vector<engine::Transform*> children = canvas->transform().children();
+  for (engine::Transform* child : children) child->gameObject().SetActive(false);
+}
+
+void InitScript::OnEnable() {
+  levelSelectedSubscription_ = LevelSelection::LevelSelected.Subscribe(
+      this, [this](engine::Object* sender, const LevelReachedEventArgs& args) {
+        OnLevelClicked(sender, args);
+      });
+}
+
+void InitScript::OnDisable() {
+  LevelSelection::LevelSelected.Unsubscribe(levelSelectedSubscription_);
+  levelSelectedSubscription_ = 0;
+  SaveOnLeave(true);
+}
+
+void InitScript::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+// ---- Every frame ---------------------------------------------------------------------------
+
+void InitScript::Update() {
+  Gems = static_cast<int>(GamState::G_Gems);
+  // Developer shortcut: U opens every level of the map.
+  if (engine::Input::GetKeyUp(engine::KeyCode::U)) {
+    engine::Log("11");
+    if (engine::GameObject* levels = engine::GameObject::Find("Levels")) {
+      const int count = static_cast<int>(levels->transform().children().size());
+      for (int i = 1; i < count; ++i) SaveLevelStarsCount(i, 1);
+    }
+  }
+}
+
+// ---- Lives ---------------------------------------------------------------------------------
+
+void InitScript::SaveLives() {
+  engine::Settings::SetInt("Lifes", Lifes);
+  engine::Settings::Save();
+}
+
+int InitScript::GetLife() {
+  if (Lifes > CapOfLife) {
+    Lifes = CapOfLife;
+    SaveLives();
+  }
+  return Lifes;
+}
+
+void InitScript::AddLife(int count) {
+  Lifes += count;
+  if (Lifes > CapOfLife) Lifes = CapOfLife;
+  SaveLives();
+}
+
+// A count above the lives left would make the count negative; lives stop at 0.
+void InitScript::SpendLife(int count) {
+  if (Lifes < 1) return;
+  Lifes -= count;
+  if (Lifes < 0) {
+    engine::LogWarning("ECONOMY: spending ", count, " lives with ", Lifes + count,
+                       " left; lives stop at 0");
+    Lifes = 0;
+  }
+  SaveLives();
+}
+
+void InitScript::RestoreLifes() {
+  Lifes = CapOfLife;
+  SaveLives();
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+void InitScript::SaveOnLeave(bool alwaysTimer) {
+  if (alwaysTimer || RestLifeTimer > 0.0f)
+    engine::Settings::SetFloat("RestLifeTimer", RestLifeTimer);
+  engine::Settings::SetInt("Lifes", Lifes);
+  engine::Settings::SetString("DateOfExit", DateTimeText(WallClock::Now()));
+  engine::Settings::Save();
+}
+
+void InitScript::OnApplicationPause(bool paused) {
+  if (paused) SaveOnLeave(false);
+}
+
+void InitScript::OnApplicationQuit() {
+  SaveOnLeave(false);
+}
+
+void InitScript::ResetProcessValues() {
+  Instance.reset();
+  Lifes = 0;
+  Gems = 0;
+  RestLifeTimer = 0.0f;
+  DateOfExit.clear();
+  DateOfRestLife = WallTime{};
+  timeForReps.clear();
+  openLevel = 0;
+  sound = music = false;
+}

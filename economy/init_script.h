@@ -1,0 +1,113 @@
+// InitScript: the player's wallet and the keeper of the device-side player settings. It keeps the
+// lives on the device (capped, refilled, saved), mirrors the session's gem count, spends gems and
+// buys and uses boosts through the session counters (each change uploads the whole economy
+// record at once), counts rewarded advertisements per period, saves the restore timer when the
+// application pauses, quits or the scene unloads, and opens the level popup for a map tap.
+//
+// Its process-wide values outlive a reload of the scene; each new instance reloads the lives,
+// the timer and the exit time from the stored settings.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/ads/advertisement_service.h"
+#include "economy/boost_type.h"
+#include "economy/level_selected.h"
+#include "economy/wall_clock.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+#include "level/game_state.h"
+
+class InitScript : public engine::Component {
+ public:
+  // --- Process-wide values ---
+  static inline engine::Handle<InitScript> Instance;
+  // Lives, read and written without any check.
+  static int lifes() { return Lifes; }
+  static void lifes(int value) { Lifes = value; }
+  static inline int Gems = 0;  // shown gem count, copied from GamState::G_Gems per frame
+  static inline float RestLifeTimer = 0.0f;  // seconds until the next life
+  // Last moment the player left the map for a level or the application left the foreground, in
+  // the stored date-time form (economy/date_time_text.h); base of the restore catch-up.
+  static inline std::string DateOfExit;
+  static inline WallTime DateOfRestLife{};          // last start check of the restore timer
+  static inline std::string timeForReps;            // last text of the restore-timer label
+  static inline int openLevel = 0;                  // level last chosen on the map
+  static inline bool sound = false, music = false;  // the settings switches
+
+  // --- Settings (scene values; these are the defaults) ---
+  int CapOfLife = 5;
+  // Restore period parts; the defaults give 0 * 3600 + 15 * 60 + 60 = 960 seconds.
+  float TotalTimeForRestLifeHours = 0.0f;
+  float TotalTimeForRestLifeMin = 15.0f;
+  float TotalTimeForRestLifeSec = 60.0f;
+  bool losingLifeEveryGame = false;  // false: a won level gives a life back
+  int ShowRateEvery = 0;             // rate prompt after every this many levels; <= 0 never
+  std::string RateURL;
+  int dailyRewardedFrequency = 0;  // rewarded videos per period and kind; 0 = no limit
+  RewardedAdsTime dailyRewardedFrequencyTime = RewardedAdsTime::Day;
+  std::vector<AdEvents> adsEvents;
+  RewardedAdsType currentReward = RewardedAdsType::GetLifes;
+
+  // --- Working data ---
+  std::array<int, kRewardedAdsTypeCount> dailyRewardedShown{};
+  std::array<WallTime, kRewardedAdsTypeCount> dailyRewardedShownDate{};
+  engine::ObjectRef rate;  // the rate prompt, created at start under "CanvasGlobal"
+
+  // --- Lives (never sent to the server) ---
+  int GetLife();
+  void AddLife(int count);
+  void SpendLife(int count);
+  void RestoreLifes();
+
+  // --- Gems and boosts (every change uploads the economy record) ---
+  void SpendGems(int count);
+  void BuyBoost(BoostType boostType, int price, unsigned count);
+  void SpendBoost(BoostType boostType);
+
+  // --- Progress, advertisements, prompts, map ---
+  void SaveLevelStarsCount(int level, int starsCount);
+  static std::string GetLevelKey(int number);
+  bool RewardedReachedLimit(RewardedAdsType type);
+  void CheckAdsEvents(GameState state);
+  void ShowRate();
+  void ShowRewardedAds();
+  void OnLevelClicked(engine::Object* sender, const LevelReachedEventArgs& args);
+
+  // Back to the values a process starts with (tests and tools).
+  static void ResetProcessValues();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  static inline int Lifes = 0;
+
+  // Creation steps that reach other scene objects.
+  void CreateRatePrompt();
+  void AddCameraFitting();
+  void ApplyVolumes();
+  static void HidePopups();
+  // Stores the lives and flushes the store.
+  void SaveLives();
+  // The pause/quit save (`alwaysTimer` false) or the unload save (`alwaysTimer` true).
+  void SaveOnLeave(bool alwaysTimer);
+  // Writes the debug line of the item and gem counts and uploads the economy record.
+  static void ReportAndUpload();
+
+  engine::SubscriptionId levelSelectedSubscription_ = 0;
+};
+
+// Uploads the session's economy record through the server facade (UpdateUserData). Without a
+// facade the change stays local and one line is logged. A failed call raises the facade's error.
+void UploadEconomyRecord();

@@ -1,0 +1,51 @@
+// The shop handlers of the popup controller, and the small controller that runs the economy's
+// own panels (the three shops and the rate prompt) until the full popup controller exists.
+//
+// The popup controller (AnimationManager, in ui/) derives from ShopHandlers and gives CloseMenu:
+//   class AnimationManager : public engine::Component, public ShopHandlers { ... };
+// and registers the handlers with its type:
+//   .Method("BuyGems", &AnimationManager::BuyGems).Method("BuyLifeShop", ...)
+//   .Method("BuyLife", &AnimationManager::BuyLife)
+// The boost shop finds the handlers on its panel as GetComponent<ShopHandlers>(), so either
+// controller serves it.
+#pragma once
+
+#include <string>
+
+#include "economy/boost_type.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+class ShopHandlers {
+ public:
+  virtual ~ShopHandlers() = default;
+
+  // Buys `count` boosts of a counted kind for `price` gems and closes the panel; with too few
+  // gems opens the gem shop instead. Kinds the wallet does not count are not sold: nothing is
+  // charged, delivered or closed (logged).
+  void BuyBoost(BoostType boostType, int price, int count);
+  // Shows the gem shop.
+  void BuyGems();
+  // Shows the life shop while lives are below the cap.
+  void BuyLifeShop();
+  // Refills the lives for GamState::LifePize gems and closes the panel; nothing with too few.
+  void BuyLife(engine::GameObject* button);
+
+  virtual void CloseMenu() = 0;
+};
+
+// The controller of the panels "BoostShop", "LiveShop", "GemsShop" and the rate prompt: the shop
+// handlers, the opening sound, closing (button, Escape or Back key) and the rate button.
+class EconomyPopup : public engine::Component, public ShopHandlers {
+ public:
+  bool PlayOnShow = true;  // play the opening swish
+
+  // Click, swish, hide the panel; a menu state returns to idle.
+  void CloseMenu() override;
+  // Opens the wallet's RateURL in the browser and, when it opened, stores 1 under "Rated".
+  void GoRate();
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+};

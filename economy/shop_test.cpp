@@ -1,0 +1,453 @@
+// Boost icons, the boost shop, the life shop, the gem shop, the rewarded-video button and the
+// shop panels' controller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/ads/advertisement_service.h"
+#include "economy/boost_icon.h"
+#include "economy/boost_shop.h"
+#include "economy/init_script.h"
+#include "economy/life_shop.h"
+#include "economy/shop_handlers.h"
+#include "economy/testing/economy_fixture.h"
+#include "engine/core/application.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/button.h"
+#include "engine/graphics/image.h"
+#include "engine/graphics/text.h"
+#include "level/level_manager.h"
+#include "session/gam_state.h"
+
+namespace {
+
+constexpr const char* kMenuPlayIcons = "CanvasGlobal/MenuPlay/Image/";
+
+class ShopTest : public EconomyServerTest {
+ protected:
+  void SetUp() override {
+    EconomyServerTest::SetUp();
+    // The level engine's armed boost, as the level flow keeps it.
+    ArmedBoost::get = [this] { return armed_; };
+    ArmedBoost::arm = [this](BoostIcon* icon) { armed_ = icon; };
+    ArmedBoost::clear = [this] { armed_ = nullptr; };
+  }
+
+  // The game with the level popup open, at the given level status.
+  void LoadWithLevelPopup(GameState status = GameState::Map) {
+    LoadGame();
+    Object("CanvasGlobal/MenuPlay")->SetActive(true);
+    LevelManager::THIS->GameStatus = status;
+    RunFrames(1);
+  }
+
+  BoostIcon& Icon(const std::string& path) {
+    engine::GameObject* obj = Object(path);
+    return *obj->GetComponent<BoostIcon>();
+  }
+  static BoostShop& Shop() {
+    return *engine::GameObject::Find("CanvasGlobal/BoostShop")->GetComponent<BoostShop>();
+  }
+  std::string TextAt(const std::string& path) {
+    engine::GameObject* obj = Object(path);
+    return obj ? obj->GetComponent<engine::Text>()->text : std::string();
+  }
+  void SetTextAt(const std::string& path, const std::string& value) {
+    Object(path)->GetComponent<engine::Text>()->text = value;
+  }
+  void Press(const std::string& path) { Object(path)->GetComponent<engine::Button>()->Press(); }
+  // Gems and their shown mirror.
+  void SetGems(uint32_t gems) {
+    GamState::G_Gems = gems;
+    RunFrames(1);
+  }
+
+  BoostIcon* armed_ = nullptr;
+};
+
+struct PreLevelKind {
+  const char* icon;
+  BoostType type;
+  uint32_t* counter;
+  int LevelManager::*chosen;
+  int piecesWhenChosen;
+};
+const PreLevelKind kPreLevelKinds[] = {
+    {"Boost1", BoostType::Colorful_bomb, &GamState::Item_ColorfulBomb,
+     &LevelManager::BoostColorfullBomb, 1},
+    {"Boost2", BoostType::Stripes, &GamState::Item_Stripes, &LevelManager::BoostStriped, 5},
+    {"Boost3", BoostType::Packages, &GamState::Item_Packages, &LevelManager::BoostPackage, 5},
+};
+
+}  // namespace
+
+// ---- Boost icons ---------------------------------------------------------------------------
+
+TEST_F(ShopTest, APreLevelIconAtZeroShowsThePlusAndOpensTheShopOnItsKind) {
+  LoadWithLevelPopup();
+  for (const PreLevelKind& kind : kPreLevelKinds) {
+    SCOPED_TRACE(kind.icon);
+    const std::string icon = std::string(kMenuPlayIcons) + kind.icon;
+    EXPECT_EQ(TextAt(icon + "/Indicator/Image/Count/Label"), "0");
+    EXPECT_TRUE(IsShown(icon + "/Indicator/Plus"));
+
+    TakePlayedSounds();
+    Icon(icon).ActivateBoost();
+    // The tap's click, then the panel's opening swish.
+    EXPECT_EQ(TakePlayedSounds(), (std::vector<std::string>{"click", "swish0"}));
+    ASSERT_TRUE(IsShown("CanvasGlobal/BoostShop"));
+    EXPECT_EQ(Shop().boostType, kind.type);
+    const BoostProduct& product = *Shop().Product(kind.type);
+    EXPECT_EQ(Shop().icon->sprite.path, product.icon.path);
+    EXPECT_EQ(TextAt("CanvasGlobal/BoostShop/Image/Description"), product.description);
+    for (int i = 0; i < 3; ++i) {
+      const std::string offer = "CanvasGlobal/BoostShop/Image/BuyBoost" + std::to_string(i + 1);
+      EXPECT_EQ(TextAt(offer + "/Count"), "x" + std::to_string(product.count[size_t(i)]));
+      EXPECT_EQ(TextAt(offer + "/Price"), std::to_string(product.GemPrices[size_t(i)]));
+    }
+    EXPECT_EQ(LevelManager::THIS.get()->*kind.chosen, 0);
+    Object("CanvasGlobal/BoostShop")->SetActive(false);
+  }
+}
+
+TEST_F(ShopTest, APreLevelIconWithBoostsIsChosenAndUnchosen) {
+  LoadWithLevelPopup();
+  for (const PreLevelKind& kind : kPreLevelKinds) {
+    SCOPED_TRACE(kind.icon);
+    const std::string icon = std::string(kMenuPlayIcons) + kind.icon;
+    *kind.counter = 2;
+    RunFrames(1);
+    EXPECT_EQ(TextAt(icon + "/Indicator/Image/Count/Label"), "2");
+    EXPECT_FALSE(IsShown(icon + "/Indicator/Plus"));
+
+    Icon(icon).ActivateBoost();
+    EXPECT_TRUE(Icon(icon).check);
+    EXPECT_EQ(LevelManager::THIS.get()->*kind.chosen, kind.piecesWhenChosen);
+    EXPECT_TRUE(IsShown(icon + "/Indicator/Image/Check"));
+    EXPECT_FALSE(IsShown(icon + "/Indicator/Image/Count"));
+    EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+
+    Icon(icon).ActivateBoost();
+    EXPECT_FALSE(Icon(icon).check);
+    EXPECT_EQ(LevelManager::THIS.get()->*kind.chosen, 0);
+    EXPECT_FALSE(IsShown(icon + "/Indicator/Image/Check"));
+    EXPECT_TRUE(IsShown(icon + "/Indicator/Image/Count"));
+    EXPECT_EQ(*kind.counter, 2u);  // choosing spends nothing; the level start does
+  }
+}
+
+TEST_F(ShopTest, OpeningTheLevelPopupStartsWithNoBoostChosen) {
+  LoadWithLevelPopup();
+  GamState::Item_Stripes = 1;
+  GamState::Item_Packages = 1;
+  RunFrames(1);
+  for (const char* name : {"Boost2", "Boost3"})
+    Icon(std::string(kMenuPlayIcons) + name).ActivateBoost();
+  ASSERT_EQ(LevelManager::THIS->BoostStriped, 5);
+
+  for (const char* name : {"Boost1", "Boost2", "Boost3"}) {
+    Icon(std::string(kMenuPlayIcons) + name).InitBoost();
+  }
+  EXPECT_EQ(LevelManager::THIS->BoostStriped + LevelManager::THIS->BoostPackage +
+                LevelManager::THIS->BoostColorfullBomb,
+            0);
+  for (const char* name : {"Boost2", "Boost3"}) {
+    const std::string icon = std::string(kMenuPlayIcons) + name;
+    EXPECT_FALSE(Icon(icon).check);
+    EXPECT_FALSE(IsShown(icon + "/Indicator/Image/Check"));
+    EXPECT_TRUE(IsShown(icon + "/Indicator/Image/Count"));
+  }
+}
+
+TEST_F(ShopTest, AChosenMarkIsHiddenWhenTheIconShowsOnTheMap) {
+  LoadWithLevelPopup();
+  const std::string icon = std::string(kMenuPlayIcons) + "Boost1";
+  Object(icon + "/Indicator/Image/Check")->SetActive(true);
+  Object("CanvasGlobal/MenuPlay")->SetActive(false);
+  Object("CanvasGlobal/MenuPlay")->SetActive(true);
+  EXPECT_FALSE(IsShown(icon + "/Indicator/Image/Check"));
+}
+
+TEST_F(ShopTest, AnInLevelIconArmsAndATapOnTheArmedIconDisarmsItWithoutUsingIt) {
+  LoadWithLevelPopup(GameState::Playing);
+  BoostIcon& hand = Icon("Level/Hand");
+  hand.ActivateBoost();
+  EXPECT_EQ(armed_, &hand);
+  hand.ActivateBoost();
+  EXPECT_EQ(armed_, nullptr);
+  EXPECT_EQ(Uploads(), 0u);  // disarming by tap uses nothing
+
+  // Not while the board blocks dragging.
+  LevelManager::THIS->DragBlocked(true);
+  hand.ActivateBoost();
+  EXPECT_EQ(armed_, nullptr);
+}
+
+TEST_F(ShopTest, IconsDoNothingWhileTheLevelIsBeingPrepared) {
+  GamState::Item_ColorfulBomb = 2;
+  for (GameState status : {GameState::PrepareGame, GameState::WaitForPopup}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    LoadWithLevelPopup(status);
+    Icon(std::string(kMenuPlayIcons) + "Boost1").ActivateBoost();
+    Icon(std::string(kMenuPlayIcons) + "Boost2").ActivateBoost();  // at 0: no shop either
+    Icon("Level/Hand").ActivateBoost();
+    EXPECT_FALSE(Icon(std::string(kMenuPlayIcons) + "Boost1").check);
+    EXPECT_EQ(LevelManager::THIS->BoostColorfullBomb, 0);
+    EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+    EXPECT_EQ(armed_, nullptr);
+  }
+}
+
+TEST_F(ShopTest, ALockedIconDoesNothingUntilUnlocked) {
+  LoadWithLevelPopup();
+  GamState::Item_Stripes = 1;
+  RunFrames(1);
+  BoostIcon& icon = Icon(std::string(kMenuPlayIcons) + "Boost2");
+  icon.LockBoost();
+  EXPECT_TRUE(icon.IsLocked());
+  EXPECT_FALSE(IsShown(std::string(kMenuPlayIcons) + "Boost2/Indicator"));
+  icon.ActivateBoost();
+  EXPECT_FALSE(icon.check);
+
+  icon.UnLockBoost();
+  EXPECT_TRUE(IsShown(std::string(kMenuPlayIcons) + "Boost2/Indicator"));
+  icon.ActivateBoost();
+  EXPECT_TRUE(icon.check);
+}
+
+TEST_F(ShopTest, ACountLabelThatIsNoNumberCountsAsZeroAndIsLoggedOnce) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetTextAt("Level/Hand/Indicator/Image/Count", "one");
+  RunFrames(3);
+  EXPECT_EQ(Icon("Level/Hand").BoostCount(), 0);
+  EXPECT_EQ(log().Count("count label \"one\" is not a decimal number"), 1);
+}
+
+// ---- Boost shop ----------------------------------------------------------------------------
+
+TEST_F(ShopTest, BuyingAnOfferWithExactlyItsPriceDeliversItAndClosesTheShop) {
+  LoadWithLevelPopup();
+  SetGems(150);
+  Shop().SetBoost(BoostType::Stripes);
+  // What the offer shows is what is bought.
+  SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost2/Count", "x3");
+  SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost2/Price", "150");
+  TakePlayedSounds();
+  Press("CanvasGlobal/BoostShop/Image/BuyBoost2");
+
+  EXPECT_EQ(GamState::Item_Stripes, 3u);
+  EXPECT_EQ(GamState::G_Gems, 0u);
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+  ASSERT_EQ(Uploads(), 1u);
+  EXPECT_EQ(LastUpload().item_b(), 3u);
+  EXPECT_EQ(LastUpload().coin_a(), 0u);
+  const std::vector<std::string> sounds = TakePlayedSounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "cash"), 1);
+}
+
+TEST_F(ShopTest, TooFewGemsOpenTheGemShopAndBuyNothing) {
+  LoadWithLevelPopup();
+  SetGems(24);
+  Shop().SetBoost(BoostType::Colorful_bomb);
+  Press("CanvasGlobal/BoostShop/Image/BuyBoost1");  // 1 for 25
+
+  EXPECT_TRUE(IsShown("CanvasGlobal/GemsShop"));
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 0u);
+  EXPECT_EQ(GamState::G_Gems, 24u);
+  EXPECT_EQ(Uploads(), 0u);
+}
+
+// Only the three pre-level kinds are counted, so an offer of any other kind would take the
+// player's tap, close as if sold and deliver nothing. The shop does not open on such a kind, and
+// a purchase of one is neither charged nor closed.
+TEST_F(ShopTest, KindsNobodyCountsAreNotSold) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(500);
+  Icon("Level/Bomb").ActivateBoost();  // its label shows 0
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_EQ(armed_, nullptr);
+  EXPECT_TRUE(log().Contains("the boost shop sells no Bomb boosts"));
+
+  Object("CanvasGlobal/BoostShop")->SetActive(true);
+  Shop().boostType = BoostType::Hand;
+  TakePlayedSounds();
+  Press("CanvasGlobal/BoostShop/Image/BuyBoost1");
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_EQ(GamState::G_Gems, 500u);
+  EXPECT_EQ(Uploads(), 0u);
+  EXPECT_EQ(TakePlayedSounds(), std::vector<std::string>{"click"});
+}
+
+TEST_F(ShopTest, EveryShippedProductOffersThreeSizesThatGetCheaperPerBoost) {
+  LoadGame();
+  for (BoostType type : {BoostType::Colorful_bomb, BoostType::Stripes, BoostType::Packages}) {
+    SCOPED_TRACE(std::string(BoostTypeName(type)));
+    const BoostProduct* product = Shop().Product(type);
+    ASSERT_TRUE(product && product->HasOffers());
+    EXPECT_FALSE(product->description.empty());
+    EXPECT_FALSE(product->icon.path.empty());
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(product->count[i], 0);
+    for (size_t i = 1; i < 3; ++i) {
+      EXPECT_GT(product->count[i], product->count[i - 1]);
+      EXPECT_LT(product->GemPrices[i] * product->count[i - 1],
+                product->GemPrices[i - 1] * product->count[i]);
+    }
+  }
+  for (BoostType type : {BoostType::ExtraMoves, BoostType::ExtraTime, BoostType::Bomb,
+                         BoostType::Hand, BoostType::Random_color}) {
+    const BoostProduct* product = Shop().Product(type);
+    EXPECT_TRUE(!product || !product->HasOffers()) << BoostTypeName(type);
+  }
+}
+
+// ---- Life shop and gem shop ----------------------------------------------------------------
+
+TEST_F(ShopTest, ALifeRefillCostsTwelveGemsAndNeedsThemAll) {
+  LoadGame();
+  InitScript::lifes(1);
+  Object("CanvasGlobal/LiveShop")->SetActive(true);
+  EXPECT_EQ(TextAt("CanvasGlobal/LiveShop/Image/BuyLife/Price"), "12");
+
+  SetGems(11);
+  Press("CanvasGlobal/LiveShop/Image/BuyLife");
+  EXPECT_EQ(InitScript::lifes(), 1);
+  EXPECT_EQ(GamState::G_Gems, 11u);
+  EXPECT_TRUE(IsShown("CanvasGlobal/LiveShop"));
+  EXPECT_EQ(Uploads(), 0u);
+
+  SetGems(12);
+  Press("CanvasGlobal/LiveShop/Image/BuyLife");
+  EXPECT_EQ(InitScript::lifes(), 5);
+  EXPECT_EQ(GamState::G_Gems, 0u);
+  EXPECT_FALSE(IsShown("CanvasGlobal/LiveShop"));
+  EXPECT_EQ(Uploads(), 1u);
+}
+
+TEST_F(ShopTest, TheLifeShopOpensOnlyWithLivesMissing) {
+  LoadGame();
+  EconomyPopup& handlers = *Object("CanvasGlobal/LiveShop")->GetComponent<EconomyPopup>();
+  handlers.BuyLifeShop();
+  EXPECT_FALSE(IsShown("CanvasGlobal/LiveShop"));
+  InitScript::lifes(4);
+  handlers.BuyLifeShop();
+  EXPECT_TRUE(IsShown("CanvasGlobal/LiveShop"));
+}
+
+// The gem shop has no store behind it: it says how gems are earned and none of its buttons
+// changes the wallet, uploads or reaches the advertisement service.
+TEST_F(ShopTest, TheGemShopExplainsHowGemsAreEarnedAndSellsNothing) {
+  LoadGame();
+  SetGems(7);
+  Object("CanvasGlobal/GemsShop")->SetActive(true);
+  EXPECT_NE(TextAt("CanvasGlobal/GemsShop/Image/Info").find("missions"), std::string::npos);
+
+  std::vector<engine::Button*> buttons;
+  for (engine::Button* button :
+       Object("CanvasGlobal/GemsShop")->GetComponentsInChildren<engine::Button>()) {
+    buttons.push_back(button);
+  }
+  ASSERT_FALSE(buttons.empty());
+  for (engine::Button* button : buttons) {
+    Object("CanvasGlobal/GemsShop")->SetActive(true);
+    button->Press();
+  }
+  EXPECT_FALSE(IsShown("CanvasGlobal/GemsShop"));
+  EXPECT_EQ(GamState::G_Gems, 7u);
+  EXPECT_EQ(Uploads(), 0u);
+  EXPECT_EQ(AdvertisementService::requestCount(), 0);
+}
+
+// ---- Panels --------------------------------------------------------------------------------
+
+TEST_F(ShopTest, ClosingAPanelReturnsAMenuToIdle) {
+  LoadGame();
+  GamState::setState(GamState::StateNumber("S_MENU"));
+  Object("CanvasGlobal/LiveShop")->SetActive(true);
+  Press("CanvasGlobal/LiveShop/Image/Close");
+  EXPECT_FALSE(IsShown("CanvasGlobal/LiveShop"));
+  EXPECT_EQ(GamState::getState(), GamState::StateNumber("S_IDLE"));
+
+  // A panel closed during a level leaves the level's state alone; the back key closes too.
+  GamState::setState(GamState::StateNumber("S_GAME"));
+  Object("CanvasGlobal/BoostShop")->SetActive(true);
+  world().PressKey(engine::KeyCode::Escape);
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_EQ(GamState::getState(), GamState::StateNumber("S_GAME"));
+}
+
+TEST_F(ShopTest, TheRatePromptOpensTheRatePageAndRemembersTheRating) {
+  std::vector<std::string> opened;
+  engine::Application::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  InitScript& wallet = LoadGame(R"(, "RateURL": "https://example.org/rate")");
+  wallet.ShowRate();
+  Press("CanvasGlobal/Rate/Image/Rate");
+  engine::Application::SetUrlOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/rate"});
+  EXPECT_EQ(engine::Settings::GetInt("Rated"), 1);
+  EXPECT_FALSE(wallet.rate->activeSelf());
+}
+
+TEST_F(ShopTest, WithoutARatePageTheRatingIsNotRemembered) {
+  InitScript& wallet = LoadGame();  // no RateURL
+  wallet.ShowRate();
+  Press("CanvasGlobal/Rate/Image/Rate");
+  EXPECT_FALSE(engine::Settings::HasKey("Rated"));
+  EXPECT_FALSE(wallet.rate->activeSelf());
+}
+
+// ---- Rewarded-video button -----------------------------------------------------------------
+
+TEST_F(ShopTest, TheRewardedButtonHidesOnceItsKindReachedTheLimit) {
+  LoadGame(R"(, "dailyRewardedFrequency": 1)", R"(, {"name": "Video", "components": [
+      {"type": "RewardedButton", "rewardType": "GetGems"}]})");
+  engine::GameObject& video = *Object("Video");
+  RewardedButton& button = *video.GetComponent<RewardedButton>();
+  EXPECT_FALSE(button.typeSet);
+  button.SetEnabled();  // counts as one shown: the limit of 1 is now reached
+  EXPECT_TRUE(button.typeSet);
+  EXPECT_TRUE(video.activeSelf());
+  video.SetActive(false);
+  video.SetActive(true);  // becoming active checks again
+  EXPECT_FALSE(video.activeSelf());
+  EXPECT_EQ(AdvertisementService::requestCount(), 0);
+}
+
+// ---- Shipped templates ---------------------------------------------------------------------
+
+// Any label of 1 or more would let an in-level boost be armed again after every use, for free,
+// so the shipped in-level buttons are locked at 0: a tap arms nothing and opens no shop.
+TEST_F(ShopTest, TheShippedInLevelButtonsAreLockedAndDoNothing) {
+  std::string buttons;
+  for (const char* kind : {"ExtraMoves", "ExtraTime", "Bomb", "Hand", "Random_color"}) {
+    buttons += std::string(R"(, {"prefab": "Prefabs/Economy/Boosts/)") + kind +
+               R"(", "name": "Shipped)" + kind + "\"}";
+  }
+  LoadGame("", buttons);
+  LevelManager::THIS->GameStatus = GameState::Playing;
+  RunFrames(2);
+  for (const char* kind : {"ExtraMoves", "ExtraTime", "Bomb", "Hand", "Random_color"}) {
+    SCOPED_TRACE(kind);
+    BoostIcon& icon = Icon(std::string("Shipped") + kind);
+    EXPECT_EQ(std::string(BoostTypeName(icon.type)), kind);
+    EXPECT_TRUE(icon.IsLocked());
+    EXPECT_EQ(icon.BoostCount(), 0);
+    Press(std::string("Shipped") + kind);
+    EXPECT_EQ(armed_, nullptr);
+    EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+  }
+  EXPECT_FALSE(log().Contains("ERROR")) << ::testing::PrintToString(log().texts());
+}
+
+TEST_F(ShopTest, TheShippedPreLevelButtonsChooseThroughTheirButton) {
+  LoadWithLevelPopup();
+  GamState::Item_Packages = 4;
+  RunFrames(1);
+  Press(std::string(kMenuPlayIcons) + "Boost3");
+  EXPECT_EQ(LevelManager::THIS->BoostPackage, 5);
+  EXPECT_TRUE(IsShown(std::string(kMenuPlayIcons) + "Boost3/Indicator/Image/Check"));
+}

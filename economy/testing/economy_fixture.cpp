@@ -1,0 +1,154 @@
+// The economy test fixture.
+#include "economy/testing/economy_fixture.h"
+
+#include "economy/ads/advertisement_service.h"
+#include "economy/boost_icon.h"
+#include "economy/economy_components.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_components.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component_registry.h"
+#include "engine/graphics/graphics_components.h"
+#include "engine/graphics/ui_input.h"
+#include "level/level_components.h"
+#include "level/sound_base.h"
+#include "session/gam_state.h"
+
+namespace {
+
+// A one-sample clip named `name` (the recorder only reads names).
+engine::AudioClipPtr Clip(const std::string& name) {
+  return engine::AudioClip::FromSamples(name, {0}, 8000);
+}
+
+// Gives the scene's inactive "SoundBase" object the named clips without synthesising the game's
+// sounds, and makes it the effects player.
+void InstallSounds() {
+  engine::GameObject* holder = engine::GameObject::Find("Sounds/SoundBase");
+  SoundBase* sounds = holder ? holder->GetComponent<SoundBase>() : nullptr;
+  if (!sounds) return;
+  sounds->audioSource = holder->GetComponent<engine::AudioSource>();
+  sounds->click = Clip("click");
+  sounds->cash = Clip("cash");
+  sounds->swish = {Clip("swish0"), Clip("swish1")};
+  SoundBase::Instance = sounds;
+}
+
+void ResetProcessState() {
+  GamState::Reset();
+  GamState::BuildStateTable();
+  InitScript::ResetProcessValues();
+  AdvertisementService::Reset();
+  ArmedBoost::get = nullptr;
+  ArmedBoost::arm = nullptr;
+  ArmedBoost::clear = nullptr;
+  SoundBase::Instance.reset();
+}
+
+}  // namespace
+
+std::string BoostIconJson(const std::string& name, const std::string& boostType,
+                          const std::string& label) {
+  return R"({"name": ")" + name + R"(", "components": [{"type": "BoostIcon", "boostType": ")" +
+         boostType + R"(", "boostCount": "./Indicator/Image/Count"}],
+    "children": [
+      {"name": "Indicator", "children": [
+        {"name": "Image", "children": [
+          {"name": "Check", "active": false},
+          {"name": "Count", "components": [{"type": "RectTransform"},
+                                           {"type": "Text", "text": ")" +
+         label + R"("}]}]},
+        {"name": "Plus", "active": false}]},
+      {"name": "Lock", "active": false}]})";
+}
+
+void EconomyTest::SetUp() {
+  world_ = std::make_unique<engine::testing::TestWorld>();
+  auto& registry = engine::ComponentRegistry::Instance();
+  engine::RegisterGraphicsComponents(registry);
+  engine::RegisterAudioComponents(registry);
+  RegisterLevelComponents(registry);
+  RegisterEconomyComponents(registry);
+  engine::Audio::SetBackend(nullptr);
+  ResetProcessState();
+  WallClock::SetFixed(kEconomyTestStart);
+}
+
+void EconomyTest::TearDown() {
+  world_.reset();
+  ResetProcessState();
+  WallClock::Reset();
+}
+
+InitScript& EconomyTest::LoadGame(const std::string& walletFields,
+                                  const std::string& extraObjects) {
+  const std::string scene = R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera"}]},
+    {"name": "Music", "components": [{"type": "AudioSource"}]},
+    {"name": "Sounds", "active": false, "children": [
+      {"name": "SoundBase", "components": [{"type": "AudioSource"}, {"type": "SoundBase"}]}]},
+    {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+    {"name": "Levels", "children": [{"name": "1"}, {"name": "2"}, {"name": "3"}, {"name": "4"}]},
+    {"name": "Level", "children": [)" +
+                            BoostIconJson("Hand", "Hand", "1") + ", " +
+                            BoostIconJson("Bomb", "Bomb", "0") + R"(]},
+    {"name": "CanvasGlobal",
+     "components": [{"type": "Canvas"},
+                    {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                     "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5}],
+     "children": [
+       {"name": "MenuPlay", "children": [{"name": "Image", "children": [
+         {"prefab": "Prefabs/Economy/Boosts/Boost1"}, {"prefab": "Prefabs/Economy/Boosts/Boost2"},
+         {"prefab": "Prefabs/Economy/Boosts/Boost3"}]}]},
+       {"name": "Settings"},
+       {"prefab": "Prefabs/BoostShop"},
+       {"prefab": "Prefabs/LiveShop"},
+       {"prefab": "Prefabs/GemsShop"}]},
+    {"name": "Wallet", "components": [{"type": "InitScript")" +
+                            walletFields + R"(}]})" + extraObjects + R"(
+  ]})";
+  EXPECT_TRUE(world_->LoadScene(scene, "game"));
+  InstallSounds();
+  engine::UiInput::Reset();
+  EXPECT_TRUE(InitScript::Instance) << "the scene has no wallet";
+  return *InitScript::Instance;
+}
+
+void EconomyServerTest::SetUp() {
+  EconomyTest::SetUp();
+  server_ = std::make_unique<testing_server::FakeGameServer>();
+  ServerSettings settings;
+  settings.endpoint = server_->address();
+  api_ = std::make_unique<ServerApi>(settings);
+  api_->Init();
+}
+
+void EconomyServerTest::TearDown() {
+  EconomyTest::TearDown();
+  api_.reset();
+  server_.reset();
+}
+
+void EconomyTest::UnloadGame() {
+  EXPECT_TRUE(world_->LoadScene(R"({"objects": []})", "empty"));
+}
+
+engine::GameObject* EconomyTest::Object(const std::string& path) {
+  engine::GameObject* obj = engine::GameObject::Find(path);
+  if (!obj) ADD_FAILURE() << "no object " << path;
+  return obj;
+}
+
+bool EconomyTest::IsShown(const std::string& path) {
+  engine::GameObject* obj = Object(path);
+  return obj && obj->activeSelf();
+}
+
+std::vector<std::string> EconomyTest::TakePlayedSounds() {
+  engine::RecordingAudioBackend* recorder = engine::Audio::recorder();
+  if (!recorder) return {};
+  std::vector<std::string> names = recorder->playedNames();
+  recorder->Clear();
+  return names;
+}
