@@ -117,9 +117,7 @@ class MapFixture : public ::testing::Test {
   }
   static LevelsMap& Map() { return *LevelsMap::_instance; }
   static MapLevel& Level(int n) { return *LevelsMap::GetLevel(n); }
-  static engine::GameObject& Character() {
-    return engine::testing::TestWorld::Get("Map/Character");
-  }
+  static engine::GameObject& Character() { return Map().WaypointsMover->gameObject(); }
   static engine::Vector3 Pivot(int n) { return Level(n).PathPivot->transform().position(); }
   bool Logged(const std::string& text) { return world_.log().Contains(text); }
 

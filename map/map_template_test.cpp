@@ -1,0 +1,115 @@
+// The shipped map template: its buttons, path and camera fit together, and a player can scroll,
+// tap a level and watch the character walk there.
+#include <set>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/graphics/camera.h"
+#include "map/map_level_labels.h"
+#include "map/map_test_fixture.h"
+
+namespace {
+
+using engine::Vector3;
+using engine::testing::TestWorld;
+
+class MapTemplateTest : public MapFixture {
+ protected:
+  void LoadShippedMap() {
+    ASSERT_TRUE(world_.LoadScene(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"prefab": "Prefabs/Game/Map"}]})"));
+    world_.RunFrames(1);
+  }
+  static Vector3 CameraAt() { return TestWorld::Get("Main Camera").transform().position(); }
+  static MapCamera& Controller() {
+    return *TestWorld::Get("LevelsMap/MapCamera").GetComponent<MapCamera>();
+  }
+};
+
+TEST_F(MapTemplateTest, EveryLevelButtonIsNamedNumberedAndOnThePathInOrder) {
+  LoadShippedMap();
+  for (const auto& line : world_.log().lines()) {
+    // The main buttons' handlers belong to the layer above, which this test does not link.
+    const bool aboveMap = line.text.find("GUIEvents") != std::string::npos ||
+                          line.text.find("PrivacyPolicy") != std::string::npos;
+    EXPECT_TRUE(line.level == engine::LogLevel::Info || aboveMap) << line.text;
+  }
+  const std::vector<MapLevel*> levels = Map().GetMapLevels();
+  ASSERT_GE(levels.size(), 40u);
+  const auto& path = *TestWorld::Get("LevelsMap/Path").GetComponent<MapScripts::Scripts::Path>();
+  int lastIndex = -1;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const MapLevel& level = *levels[i];
+    EXPECT_EQ(level.Number, static_cast<int>(i) + 1);
+    EXPECT_EQ(LevelNumberFromName(level.name()), level.Number);
+    ASSERT_TRUE(level.PathPivot && level.Lock && level.Star3 && level.SolidStars3) << level.name();
+    const int index = path.IndexOf(level.PathPivot.get());
+    EXPECT_GT(index, lastIndex) << level.name() << " is not further along the path";
+    lastIndex = index;
+  }
+  EXPECT_TRUE(path.IsCurved);
+}
+
+TEST_F(MapTemplateTest, ANewPlayerSeesLevelOneWithTheCharacterAndTheViewInsideTheMap) {
+  LoadShippedMap();
+  EXPECT_EQ(Map().CharacterLevel->Number, 1);
+  EXPECT_FALSE(Level(1).IsLocked);
+  EXPECT_TRUE(Level(2).IsLocked);
+  const MapBounds& b = Controller().Bounds;
+  const engine::Rect view = engine::Camera::main()->visibleWorldRect();
+  EXPECT_GE(view.xMin() + 1e-3f, b.min().x);
+  EXPECT_LE(view.xMax() - 1e-3f, b.max().x);
+  EXPECT_GE(view.yMin() + 1e-3f, b.min().y);
+  const Vector3 one = Level(1).transform().position();
+  EXPECT_TRUE(view.Contains({one.x, one.y})) << "level 1 is on screen";
+}
+
+TEST_F(MapTemplateTest, DraggingScrollsUpTheMapUntilItsTopEdge) {
+  LoadShippedMap();
+  const float start = CameraAt().y;
+  world_.TouchDown({270, 200});
+  world_.RunFrames(1);
+  for (int i = 1; i <= 60; ++i) {
+    world_.TouchMove({270, 200.0f + 10 * i});  // finger down: the view moves up the map
+    world_.RunFrames(1);
+  }
+  world_.TouchUp({270, 800});
+  world_.RunSeconds(2.0f);
+  EXPECT_GT(CameraAt().y, start + 5.0f);
+  for (int drag = 0; drag < 20; ++drag) {  // far past the top
+    world_.TouchDown({270, 100});
+    world_.RunFrames(1);
+    world_.TouchMove({270, 900});
+    world_.RunFrames(1);
+    world_.TouchUp({270, 900});
+    world_.RunFrames(1);
+  }
+  world_.RunSeconds(2.0f);
+  const float top = Controller().Bounds.max().y - engine::Camera::main()->orthographicSize;
+  EXPECT_FLOAT_EQ(CameraAt().y, top);
+}
+
+TEST_F(MapTemplateTest, TappingAnOpenLevelAnnouncesItAndTheCharacterWalksThere) {
+  for (int n = 1; n <= 3; ++n) StoreStars(n, 2);
+  std::vector<int> selected;
+  const auto id = LevelsMap::LevelSelected.Subscribe(
+      [&](engine::Object*, const LevelReachedEventArgs& a) { selected.push_back(a.Number); });
+  LoadShippedMap();
+  ASSERT_EQ(Map().CharacterLevel->Number, 4);
+  const Vector3 two = Level(2).transform().position();
+  ASSERT_TRUE(world_.TapAtWorld(two));
+  LevelsMap::LevelSelected.Unsubscribe(id);
+  EXPECT_EQ(selected, std::vector<int>{2});
+  world_.RunFrames(20);
+  EXPECT_TRUE(Map().WaypointsMover->isRunning());
+  world_.RunSeconds(3.0f);
+  EXPECT_FALSE(Map().WaypointsMover->isRunning());
+  EXPECT_EQ(Map().CharacterLevel->Number, 2);
+  const Vector3 at = Character().transform().position();
+  EXPECT_NEAR(at.x, Pivot(2).x, 1e-3);
+  EXPECT_NEAR(at.y, Pivot(2).y, 1e-3);
+}
+
+}  // namespace
