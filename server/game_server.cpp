@@ -1,9 +1,7 @@
 // Building, starting and draining the gRPC server over the store.
 #include "server/game_server.h"
 
-#include <grpcpp/ext/health_check_service_server_builder_option.h>
 #include <grpcpp/ext/proto_server_reflection_plugin.h>
-#include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/resource_quota.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "server/credentials.h"
 #include "server/echo_service.h"
 #include "server/game_play_service.h"
+#include "server/health_service.h"
 #include "server/malformed_request_interceptor.h"
 #include "server/mission_service.h"
 #include "server/server_log.h"
@@ -26,13 +25,6 @@ constexpr auto kJanitorPeriod = std::chrono::hours(1);
 
 // Threads gRPC may run for calls at once; callers beyond wait in the queue.
 constexpr int kMaxServerThreads = 256;
-
-const char* const kServiceNames[] = {
-    "RunningServer.EchoServices",
-    "RunningServer.GameAuthServices",
-    "RunningServer.GamePlayServices",
-    "RunningServer.MissionServices",
-};
 
 // The SQLite file's folder is created when missing (the default lives in the data folder).
 void PrepareSqliteFolder(const std::string& address) {
@@ -103,7 +95,7 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   server->game_play_ = std::make_unique<GamePlayService>(*server->context_);
   server->missions_ = std::make_unique<MissionService>(*server->context_);
 
-  grpc::EnableDefaultHealthCheckService(true);
+  server->health_ = std::make_unique<HealthService>();
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;
   builder.AddListeningPort(config.listen, grpc::InsecureServerCredentials(), &server->port_);
@@ -115,6 +107,7 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   builder.RegisterService(server->auth_.get());
   builder.RegisterService(server->game_play_.get());
   builder.RegisterService(server->missions_.get());
+  builder.RegisterService(server->health_.get());
   std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>> interceptors;
   interceptors.push_back(std::make_unique<MalformedRequestInterceptorFactory>());
   builder.experimental().SetInterceptorCreators(std::move(interceptors));
@@ -142,7 +135,7 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
   }
   wake_janitor_.notify_all();
   if (server_) {
-    if (auto* health = server_->GetHealthCheckService()) health->Shutdown();
+    health_->Shutdown();
     server_->Shutdown(std::chrono::system_clock::now() + grace);
     server_->Wait();
   }

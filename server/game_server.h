@@ -20,6 +20,7 @@ class EchoService;
 class AuthService;
 class GamePlayService;
 class MissionService;
+class HealthService;
 
 // Largest request the server reads, in bytes; larger ones are refused with RESOURCE_EXHAUSTED.
 inline constexpr int kMaxRequestBytes = 64 * 1024;
@@ -53,6 +54,7 @@ class RunningServer {
   std::unique_ptr<AuthService> auth_;
   std::unique_ptr<GamePlayService> game_play_;
   std::unique_ptr<MissionService> missions_;
+  std::unique_ptr<HealthService> health_;
   std::unique_ptr<grpc::Server> server_;
   int port_ = 0;
 

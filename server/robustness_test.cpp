@@ -118,6 +118,19 @@ TEST_F(RobustnessTest, HealthCheckingAnswersServing) {
   const RawReply reply = RawUnaryCall(server_.channel, "/grpc.health.v1.Health/Check", "");
   ASSERT_TRUE(reply.status.ok()) << reply.status.error_message();
   EXPECT_EQ(reply.bytes, std::string("\x08\x01"));
+
+  // HealthCheckRequest{service: name}: each game service is known, any other name is not.
+  const auto check = [&](const std::string& name) {
+    return RawUnaryCall(server_.channel, "/grpc.health.v1.Health/Check",
+                        std::string("\x0a") + static_cast<char>(name.size()) + name);
+  };
+  for (const char* service : {"GameServer.EchoServices", "GameServer.GameAuthServices",
+                              "GameServer.GamePlayServices", "GameServer.MissionServices"}) {
+    const RawReply known = check(service);
+    EXPECT_TRUE(known.status.ok()) << service;
+    EXPECT_EQ(known.bytes, std::string("\x08\x01")) << service;
+  }
+  EXPECT_EQ(check("GameServer.Nothing").status.error_code(), grpc::StatusCode::NOT_FOUND);
 }
 
 TEST_F(RobustnessTest, ReflectionListsTheFourServices) {

@@ -71,11 +71,15 @@ void PgConnection::Execute(std::string_view script) {
 }
 
 void PgConnection::Begin(TxMode mode) {
+  // A single statement outside a transaction block sees one snapshot by itself; skipping BEGIN
+  // and COMMIT saves two round trips per read.
+  if (mode == TxMode::kSingleRead) return;
   Execute(mode == TxMode::kWrite ? "BEGIN ISOLATION LEVEL READ COMMITTED"
                                  : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }
 
 void PgConnection::Commit() {
+  if (Healthy() && PQtransactionStatus(conn_) == PQTRANS_IDLE) return;  // a single read
   Execute("COMMIT");
 }
 

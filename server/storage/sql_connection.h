@@ -51,8 +51,9 @@ struct SqlStatement {
 };
 
 enum class TxMode {
-  kWrite,  // serialised with other writers of the same rows (SQLite: BEGIN IMMEDIATE)
-  kRead,   // a consistent snapshot for several reads
+  kWrite,       // serialised with other writers of the same rows (SQLite: BEGIN IMMEDIATE)
+  kRead,        // a consistent snapshot for several reads
+  kSingleRead,  // one read statement, consistent by itself: run without BEGIN and COMMIT
 };
 
 // Thrown by a driver for a failure that is safe to retry from the start of the transaction

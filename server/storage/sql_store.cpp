@@ -155,18 +155,18 @@ std::optional<User> SqlStore::CreateAccountUser(std::string_view account,
 }
 
 std::optional<User> SqlStore::FindUserById(UserId id) {
-  return Transact(TxMode::kRead, "FindUserById",
+  return Transact(TxMode::kSingleRead, "FindUserById",
                   [&](SqlConnection& c) { return FirstUser(c.Run(sql::kUserById, {id})); });
 }
 
 std::optional<User> SqlStore::FindUserByGoogleId(std::string_view google_id) {
-  return Transact(TxMode::kRead, "FindUserByGoogleId", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "FindUserByGoogleId", [&](SqlConnection& c) {
     return FirstUser(c.Run(sql::kUserByGoogleId, {google_id}));
   });
 }
 
 std::optional<User> SqlStore::FindUserByAccount(std::string_view account) {
-  return Transact(TxMode::kRead, "FindUserByAccount", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "FindUserByAccount", [&](SqlConnection& c) {
     return FirstUser(c.Run(sql::kUserByAccount, {account}));
   });
 }
@@ -183,11 +183,12 @@ void SqlStore::CreateSession(std::string_view token_hash, UserId user, UnixMicro
 }
 
 std::optional<UserId> SqlStore::FindSession(std::string_view token_hash, UnixMicros now) {
-  return Transact(TxMode::kRead, "FindSession", [&](SqlConnection& c) -> std::optional<UserId> {
-    const auto found = c.Run(sql::kFindSession, {token_hash, now});
-    if (found.empty()) return std::nullopt;
-    return found.Int(0, 0);
-  });
+  return Transact(TxMode::kSingleRead, "FindSession",
+                  [&](SqlConnection& c) -> std::optional<UserId> {
+                    const auto found = c.Run(sql::kFindSession, {token_hash, now});
+                    if (found.empty()) return std::nullopt;
+                    return found.Int(0, 0);
+                  });
 }
 
 std::uint64_t SqlStore::DeleteExpiredSessions(UnixMicros now) {
@@ -199,7 +200,7 @@ std::uint64_t SqlStore::DeleteExpiredSessions(UnixMicros now) {
 // ---- economy ----
 
 Economy SqlStore::GetEconomy(UserId user) {
-  return Transact(TxMode::kRead, "GetEconomy",
+  return Transact(TxMode::kSingleRead, "GetEconomy",
                   [&](SqlConnection& c) { return ReadUser(c, user).economy; });
 }
 
@@ -216,7 +217,7 @@ EconomyUpdate SqlStore::UpdateEconomy(UserId user, const Economy& requested,
 }
 
 std::vector<LedgerEntry> SqlStore::ListLedger(UserId user) {
-  return Transact(TxMode::kRead, "ListLedger", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "ListLedger", [&](SqlConnection& c) {
     const auto rows = c.Run(sql::kListLedger, {user});
     std::vector<LedgerEntry> entries;
     entries.reserve(rows.size());
@@ -240,7 +241,7 @@ void SqlStore::SetAchievement(UserId user, std::int32_t achievement, bool done, 
 }
 
 std::vector<AchievementRecord> SqlStore::ListAchievements(UserId user) {
-  return Transact(TxMode::kRead, "ListAchievements", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "ListAchievements", [&](SqlConnection& c) {
     const auto rows = c.Run(sql::kListAchievements, {user});
     std::vector<AchievementRecord> records;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -259,7 +260,7 @@ bool SqlStore::RecordLoginDay(UserId user, DayNumber day) {
 }
 
 std::vector<DayNumber> SqlStore::ListLoginDays(UserId user) {
-  return Transact(TxMode::kRead, "ListLoginDays", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "ListLoginDays", [&](SqlConnection& c) {
     const auto rows = c.Run(sql::kListLoginDays, {user});
     std::vector<DayNumber> days;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -282,7 +283,7 @@ std::uint32_t SqlStore::AddInvitedFriends(UserId user, const std::vector<std::st
 }
 
 std::uint32_t SqlStore::CountInvitedFriends(UserId user) {
-  return Transact(TxMode::kRead, "CountInvitedFriends", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "CountInvitedFriends", [&](SqlConnection& c) {
     return Counter32(c.Run(sql::kCountFriends, {user}), 0, 0);
   });
 }
@@ -313,7 +314,7 @@ ClaimOutcome SqlStore::ClaimMission(UserId user, std::string_view mission, std::
 }
 
 std::vector<MissionClaim> SqlStore::ListClaims(UserId user) {
-  return Transact(TxMode::kRead, "ListClaims", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "ListClaims", [&](SqlConnection& c) {
     const auto rows = c.Run(sql::kListClaims, {user});
     std::vector<MissionClaim> claims;
     for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -88,6 +88,7 @@ auto SqlStore::RunBatched(Body& body) {
 template <typename Body>
 auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
   thread_local std::minstd_rand jitter(std::random_device{}());
+  unsigned replaced = 0;  // dead pooled connections met by single reads
   for (int attempt = 1;; ++attempt) {
     try {
       if (mode == TxMode::kWrite && batcher_) return RunBatched(body);
@@ -96,6 +97,16 @@ auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
         auto result = body(*connection);
         connection->Commit();
         return result;
+      } catch (const StoreError&) {
+        connection->Rollback();
+        // A single read begins nothing, so a pooled connection that the database dropped shows
+        // only now; the read changed nothing and runs again on a fresh connection.
+        if (mode == TxMode::kSingleRead && !connection->Healthy() &&
+            replaced++ < max_connections_) {
+          --attempt;
+          continue;
+        }
+        throw;
       } catch (...) {
         connection->Rollback();
         throw;

@@ -62,7 +62,7 @@ StageOutcome SqlStore::RecordStageResult(UserId user, std::uint32_t stage, std::
 }
 
 std::vector<StageRecord> SqlStore::ListStages(UserId user) {
-  return Transact(TxMode::kRead, "ListStages", [&](SqlConnection& c) {
+  return Transact(TxMode::kSingleRead, "ListStages", [&](SqlConnection& c) {
     const auto rows = c.Run(sql::kListStages, {user});
     std::vector<StageRecord> stages;
     stages.reserve(rows.size());
@@ -74,7 +74,7 @@ std::vector<StageRecord> SqlStore::ListStages(UserId user) {
 }
 
 Progress SqlStore::GetProgress(UserId user) {
-  return Transact(TxMode::kRead, "GetProgress",
+  return Transact(TxMode::kSingleRead, "GetProgress",
                   [&](SqlConnection& c) { return ReadUser(c, user).progress; });
 }
 

@@ -31,7 +31,8 @@ class ScriptedConnection final : public SqlConnection {
       dead_ = true;
     }
   }
-  void Begin(TxMode) override {
+  void Begin(TxMode mode) override {
+    if (mode == TxMode::kSingleRead) return;  // as the drivers do: nothing to begin
     ++script_.begins;
     if (dead_) {
       healthy_ = false;
@@ -46,7 +47,13 @@ class ScriptedConnection final : public SqlConnection {
     throw StoreError("server closed the connection unexpectedly");
   }
   void Rollback() noexcept override { ++script_.rollbacks; }
-  SqlResult Run(const SqlStatement&, std::initializer_list<SqlParam>) override { return {}; }
+  SqlResult Run(const SqlStatement&, std::initializer_list<SqlParam>) override {
+    if (dead_) {
+      healthy_ = false;
+      throw StoreError("server closed the connection unexpectedly");
+    }
+    return {};
+  }
   void Execute(std::string_view) override {}
   void LockForMigration() override {}
   bool Healthy() const override { return healthy_; }
@@ -121,6 +128,19 @@ TEST_P(SqlStoreRetryTest, AConnectionFoundDeadAtBeginIsReplacedTransparently) {
   Script down;
   down.dead_connections = 5;  // the database stays away: the caller is told
   EXPECT_THROW(ScriptedStore(down)->DeleteExpiredSessions(0), StoreError);
+}
+
+TEST_P(SqlStoreRetryTest, ASingleReadOnADeadConnectionRunsAgainOnAFreshOne) {
+  Script script;
+  script.dead_connections = 1;
+  auto store = ScriptedStore(script);
+  EXPECT_FALSE(store->FindSession("hash", 0).has_value());
+  EXPECT_EQ(script.connections_opened, 2);
+  EXPECT_EQ(script.begins, 0) << "a single read runs without a transaction";
+
+  Script down;
+  down.dead_connections = 5;
+  EXPECT_THROW(ScriptedStore(down)->FindSession("hash", 0), StoreError);
 }
 
 }  // namespace

@@ -62,10 +62,14 @@ void SqliteConnection::Fail(int code, std::string_view what) {
 }
 
 void SqliteConnection::Begin(TxMode mode) {
+  // A single statement in autocommit mode reads one snapshot by itself; skipping BEGIN and
+  // COMMIT saves two statements per read.
+  if (mode == TxMode::kSingleRead) return;
   Execute(mode == TxMode::kWrite ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
 }
 
 void SqliteConnection::Commit() {
+  if (sqlite3_get_autocommit(db_)) return;  // a single read: nothing open
   Execute("COMMIT");
 }
 
