@@ -1,12 +1,15 @@
 // The HUD: counters, goal icons, the score bar, the background and popups kept on screen.
 #include <gtest/gtest.h>
 
+#include "economy/init_script.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/rect_transform.h"
+#include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/text.h"
+#include "session/gam_state.h"
 #include "ui/counter.h"
 #include "ui/progress_bar_script.h"
 #include "ui/screen_helpers.h"
@@ -172,6 +175,100 @@ TEST_F(HudTest, KeepUIInScreenMovesAPopupBackFromTheLeftEdge) {
   popup->SetActive(true);
   engine::Canvas::ForceUpdateCanvases();
   EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -220.0f) << "centre 50 pixels from the left edge";
+}
+
+}  // namespace
+
+namespace {
+
+// A counter object named `name` under the level screen's top bar, with its text.
+engine::Text& MakeCounter(const std::string& name) {
+  engine::GameObject* obj =
+      engine::GameObject::Create(name, engine::GameObject::Find("Canvas/Panel"));
+  obj->AddComponent<engine::RectTransform>();
+  auto* text = obj->AddComponent<engine::Text>();
+  text->text = "untouched";
+  obj->AddComponent<Counter_>();
+  return *text;
+}
+
+TEST_F(HudTest, CountersShowWhatTheirNameSelects) {
+  lm().targetBlocks = 7;
+  lm().ingrCountTarget = {3, 4};
+  lm().star1 = 900;
+  LevelManager::Score = 1234;
+  GamState::G_Gems = 55;
+  InitScript::lifes(4);
+  struct Case {
+    std::string name, shown;
+  };
+  const std::vector<Case> cases = {
+      {"Score", "1234"},      {"TargetBlocks", "7"}, {"TargetIngr1", "3"}, {"TargetIngr2", "4"},
+      {"TargetScore", "900"}, {"Lifes", "4"},        {"Gems", "55"},       {"Level", "2"},
+      {"CompleteLevel", "2"}, {"Other", "untouched"}};
+  std::vector<engine::Text*> texts;
+  for (const Case& c : cases) texts.push_back(&MakeCounter(c.name));
+  RunFrames(2);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(texts[i]->text, cases[i].shown) << cases[i].name;
+  auto* complete = texts[8]->GetComponent<Counter_>();
+  EXPECT_EQ(complete->completeNum, 2) << "the complete popup reports this level";
+}
+
+TEST_F(HudTest, GoalSentenceFollowsTheLevelsGoal) {
+  engine::Text& sentence = MakeCounter("TargetDescription1");
+  Counter_& counter = *sentence.GetComponent<Counter_>();
+  counter.targetDiscriptions = {"Get %n points, %n!", "blocks", "ingredients", "collect"};
+  lm().star1 = 3000;
+  struct Case {
+    Target target;
+    std::string shown;
+  };
+  for (const Case& c :
+       {Case{Target::SCORE, "Get 3000 points, 3000!"}, Case{Target::BLOCKS, "blocks"},
+        Case{Target::INGREDIENT, "ingredients"}, Case{Target::COLLECT, "collect"}}) {
+    lm().target = c.target;
+    RunFrames(1);
+    EXPECT_EQ(sentence.text, c.shown);
+  }
+}
+
+TEST_F(HudTest, BackgroundShowsThePictureOfTheCurrentLevel) {
+  engine::GameObject& holder = Object("Canvas/Background");
+  auto* sprite = holder.GetComponent<engine::SpriteRenderer>();
+  for (int level : {61, 200}) {
+    lm().currentLevel = level;
+    holder.SetActive(false);
+    holder.SetActive(true);
+    EXPECT_EQ(sprite->sprite.name(), "level_background_2") << "level " << level;
+  }
+}
+
+TEST_F(HudTest, ContinueOfferMarksTheGoalsAlreadyMet) {
+  struct Case {
+    Target target;
+    int score, blocks;
+    std::array<int, 2> counts;
+    bool row1, row2;
+  };
+  lm().star1 = 1000;
+  const std::string marks = "CanvasGlobal/PreFailed/Banner/Targets/";
+  for (const Case& c : {Case{Target::SCORE, 999, 0, {0, 0}, false, false},
+                        Case{Target::SCORE, 1000, 0, {0, 0}, true, true},
+                        Case{Target::BLOCKS, 0, 0, {0, 0}, false, true},
+                        Case{Target::BLOCKS, 2000, 1, {0, 0}, true, false},
+                        Case{Target::COLLECT, 0, 0, {0, -2}, false, true},
+                        Case{Target::INGREDIENT, 0, 0, {1, 0}, false, false}}) {
+    lm().target = c.target;
+    LevelManager::Score = c.score;
+    lm().targetBlocks = c.blocks;
+    lm().ingrCountTarget = c.counts;
+    Object("CanvasGlobal/PreFailed").GetComponent<PreFailed>()->SetTargets();
+    EXPECT_EQ(IsShown(marks + "TargetCheck1"), c.row1);
+    EXPECT_EQ(IsShown(marks + "TargetUnCheck1"), !c.row1);
+    EXPECT_EQ(IsShown(marks + "TargetCheck2"), c.row2);
+    EXPECT_EQ(IsShown(marks + "TargetUnCheck2"), !c.row2);
+  }
 }
 
 }  // namespace

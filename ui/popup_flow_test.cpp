@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/init_script.h"
+#include "economy/life_shop.h"
 #include "engine/core/animator.h"
 #include "engine/core/input.h"
 #include "engine/core/settings.h"
@@ -216,6 +217,74 @@ TEST_F(PopupFlowTest, SoundSwitchFlipsTheEffectsAndStoresIt) {
   Call("CanvasGlobal/Settings", "SoundOff");
   EXPECT_EQ(engine::Settings::GetInt("Sound", 0), 1);
   EXPECT_TRUE(InitScript::sound);
+}
+
+TEST_F(PopupFlowTest, OpeningAPopupHidesItsVideoButton) {
+  Show("CanvasGlobal/MenuPlay");
+  engine::GameObject& video = Object("CanvasGlobal/MenuPlay/Image/Video");
+  EXPECT_FALSE(video.activeSelf());
+  auto* rewarded = video.GetComponent<RewardedButton>();
+  ASSERT_NE(rewarded, nullptr);
+  EXPECT_EQ(rewarded->type, RewardedAdsType::GetGoOn);
+}
+
+TEST_F(PopupFlowTest, LevelPopupClearsThePreLevelBoostChoice) {
+  lm().BoostColorfullBomb = 1;
+  lm().BoostStriped = 5;
+  Show("CanvasGlobal/MenuPlay");
+  EXPECT_EQ(lm().BoostColorfullBomb, 0);
+  EXPECT_EQ(lm().BoostStriped, 0);
+}
+
+TEST_F(PopupFlowTest, OpeningPlaysTheSwishAndClosingTheClick) {
+  Show("CanvasGlobal/BoostInfo");
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"swish0"}));
+  Call("CanvasGlobal/BoostInfo", "CloseMenu");
+  EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"click", "swish1"}));
+}
+
+// --- Again: the object that outlives the reload ---
+
+class RestartLevelTest : public UiTest {
+ protected:
+  // The level runs in a scene of another name, so that "again" asks for a scene that does not
+  // exist and the test makes the reload itself.
+  void SetUp() override {
+    UiTest::SetUp();
+    LoadGame(4, "again");
+  }
+  // Reloads a scene "game" with a level engine and the wallet, as "again" does.
+  void Reload() {
+    const std::string scene = R"({"objects": [
+      {"prefab": "Prefabs/Board/level_manager"},
+      {"name": "CanvasGlobal", "components": [{"type": "Canvas"}],
+       "children": [{"prefab": "Prefabs/LiveShop", "active": false}]},
+      {"name": "Wallet", "components": [{"type": "InitScript"}]}]})";
+    ASSERT_TRUE(world().LoadScene(scene, "game"));
+    RunFrames(2);
+  }
+  static engine::GameObject* Holder() { return engine::GameObject::Find("RestartLevel"); }
+};
+
+TEST_F(RestartLevelTest, WithALifeThePlayerLandsOnTheMap) {
+  InitScript::lifes(2);
+  Call("CanvasGlobal/MenuFailed", "Again");
+  RunFrames(1);
+  ASSERT_NE(Holder(), nullptr) << "the helper waits for the reloaded scene";
+  Reload();
+  EXPECT_TRUE(world().log().Contains("restart"));
+  EXPECT_TRUE(world().log().Contains("SPEND111"));
+  EXPECT_EQ(Holder(), nullptr) << "the helper removes itself";
+}
+
+TEST_F(RestartLevelTest, WithoutLivesTheLifeShopOpens) {
+  Call("CanvasGlobal/MenuFailed", "Again");
+  InitScript::lifes(0);
+  engine::Settings::SetInt("Lauched", 1);  // not a first run: the lives stay at 0
+  engine::Settings::SetInt("Lifes", 0);
+  Reload();
+  EXPECT_TRUE(IsShown("CanvasGlobal/LiveShop"));
+  EXPECT_FALSE(world().log().Contains("SPEND111"));
 }
 
 }  // namespace

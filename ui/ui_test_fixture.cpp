@@ -66,7 +66,7 @@ void UiTest::TearDown() {
   ResetProcessState();
 }
 
-void UiTest::LoadGame(int levelButtons) {
+void UiTest::LoadGame(int levelButtons, const std::string& name) {
   std::string levels;
   for (int i = 1; i <= levelButtons; ++i)
     levels += (i > 1 ? ", " : "") + std::string(R"({"name": "Level)") + std::to_string(i) + "\"}";
@@ -83,7 +83,7 @@ void UiTest::LoadGame(int levelButtons) {
     {"prefab": "Prefabs/UI/CanvasGlobal"},
     {"name": "Wallet", "components": [{"type": "InitScript"}]}
   ]})";
-  ASSERT_TRUE(world_->LoadScene(scene, "game"));
+  ASSERT_TRUE(world_->LoadScene(scene, name));
   InstallSounds();
   engine::UiInput::Reset();
   ASSERT_TRUE(LevelManager::THIS);

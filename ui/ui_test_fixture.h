@@ -19,8 +19,8 @@ class UiTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Builds the scene with `levelButtons` buttons under "Levels".
-  void LoadGame(int levelButtons = 4);
+  // Builds the scene `name` with `levelButtons` buttons under "Levels".
+  void LoadGame(int levelButtons = 4, const std::string& name = "game");
   // Shows the object at `path` (a panel) and runs `seconds` of frames.
   void Show(const std::string& path, float seconds = 0.5f);
   engine::GameObject& Object(const std::string& path) { return world_->Get(path); }
