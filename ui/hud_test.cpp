@@ -4,6 +4,7 @@
 #include "economy/init_script.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/rect_transform.h"
@@ -85,12 +86,13 @@ TEST_F(HudTest, MovesKeepTheirColoursFromFiveDown) {
 
 TEST_F(HudTest, GoalIconsTickDoneGoalsAndCrossOpenOnesWhenLost) {
   // Level 2 collects 20 of Item1 and 15 of Item3.
+  world().EnableDisplay({540, 960});
   auto* group = Object("Canvas/Panel/TargetsGroup").GetComponent<TargetsGroup>();
   ASSERT_EQ(group->icons.size(), 2u);
   ASSERT_EQ(lm().targetObject.size(), 2u);
   lm().gameStatus(GameState::Playing);
   lm().targetObject[0].countCollected = 23;
-  RunFrames(1);
+  RunFrames(3);  // laid out, then followed by the flight targets
   TargetIcon& done = *group->icons[0];
   TargetIcon& open = *group->icons[1];
   EXPECT_TRUE(done.checkObject->gameObject().activeSelf());
@@ -98,8 +100,13 @@ TEST_F(HudTest, GoalIconsTickDoneGoalsAndCrossOpenOnesWhenLost) {
   EXPECT_FALSE(done.textObj->gameObject().activeSelf());
   EXPECT_FALSE(open.checkObject->gameObject().activeSelf());
   EXPECT_EQ(open.textObj->text, "15");
-  EXPECT_TRUE(lm().targetObject[1].guiObj.get() == &open.gameObject())
-      << "collected pieces fly to the icon";
+  // Collected pieces fly to the world point under the icon.
+  engine::GameObject* flight = lm().targetObject[1].guiObj.get();
+  ASSERT_NE(flight, nullptr);
+  const engine::Vector3 onScreen =
+      engine::Camera::main()->WorldToScreenPoint(flight->transform().position());
+  EXPECT_LT(onScreen.y, 300.0f) << "the goal row is at the top of the screen";
+  EXPECT_GT(onScreen.x, 270.0f) << "the second of two icons is right of the centre";
   lm().gameStatus(GameState::GameOver);
   RunFrames(1);
   EXPECT_EQ(open.checkObject->sprite, open.checkUncheck[1]);

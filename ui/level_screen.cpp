@@ -1,6 +1,7 @@
 // The level screen's root.
 #include "ui/level_screen.h"
 
+#include "engine/graphics/text.h"
 #include "level/level_manager.h"
 #include "ui/animation_manager.h"
 
@@ -29,4 +30,13 @@ void LevelScreen::Awake() {
 void LevelScreen::Pause() {
   LevelManager* lm = LevelManager::THIS.get();
   if (lm && lm->gameStatus() == GameState::Playing) ShowGlobalPanel("MenuPause");
+}
+
+void LevelScreen::Update() {
+  LevelManager* lm = LevelManager::THIS.get();
+  engine::GameObject* caption = gameObject().FindChild("Panel/Top/LimitBox/Caption");
+  auto* text = caption ? caption->GetComponent<engine::Text>() : nullptr;
+  if (!lm || !text) return;
+  const char* wanted = lm->limitType == LIMIT::TIME ? "Time" : "Moves";
+  if (text->text != wanted) text->text = wanted;
 }

@@ -13,4 +13,5 @@ class LevelScreen : public engine::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
 };

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/settings.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/canvas.h"
 #include "engine/graphics/rect_transform.h"
 #include "level/level_manager.h"
 #include "level/target_object.h"
@@ -53,7 +55,7 @@ TargetObject* TargetIcon::Target() {
     if (lm->targetObject[i].icon.name() != picture) continue;
     targetIndex_ = i;
     // Collected pieces of this goal fly to this icon.
-    lm->targetObject[i].guiObj = &gameObject();
+    lm->targetObject[i].guiObj = FlightTarget();
     return &lm->targetObject[i];
   }
   return nullptr;
@@ -77,6 +79,34 @@ void TargetIcon::Update() {
     return;
   }
   if (target && marked) HideMark();
+}
+
+engine::GameObject* TargetIcon::FlightTarget() {
+  if (!flightTarget_) {
+    flightTarget_ = engine::GameObject::Create("GoalTarget");
+    PlaceFlightTarget();
+  }
+  return flightTarget_.get();
+}
+
+void TargetIcon::PlaceFlightTarget() {
+  engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+  engine::Camera* camera = engine::Camera::main();
+  auto* rect = GetComponent<engine::RectTransform>();
+  if (!flightTarget_ || !canvas || !camera || !rect) return;
+  const engine::PixelSize screen = engine::ScreenSize();
+  const engine::Vector2 view =
+      canvas->elementToView(transform(), screen, camera).TransformPoint(rect->rect().center());
+  const engine::Vector2 world = camera->worldToViewMatrix(screen).Inverse().TransformPoint(view);
+  flightTarget_->transform().position({world.x, world.y, 0.0f});
+}
+
+void TargetIcon::LateUpdate() {
+  PlaceFlightTarget();
+}
+
+void TargetIcon::OnDestroy() {
+  if (flightTarget_) engine::Destroy(flightTarget_.get());
 }
 
 void TargetIcon::ShowMark(int which) {

@@ -43,11 +43,18 @@ class TargetIcon : public engine::Component {
   std::string GetCount();
   // The level engine's working goal this icon shows, found by picture name on first use.
   TargetObject* Target();
+  // The world point collected pieces fly to: an object kept under the icon's centre (the icon
+  // itself sits on a screen overlay, whose units are not world units).
+  engine::GameObject* FlightTarget();
 
  protected:
   void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
+  void PlaceFlightTarget();
+  engine::ObjectRef flightTarget_;
   void ShowMark(int which);  // 0 tick, 1 cross
   void HideMark();
   std::optional<size_t> targetIndex_;  // into the level engine's working goal list
