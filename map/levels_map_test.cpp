@@ -3,6 +3,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/graphics/canvas.h"
+#include "engine/graphics/image.h"
+#include "engine/graphics/rect_transform.h"
 #include "map/map_test_fixture.h"
 
 namespace {
@@ -189,6 +192,21 @@ TEST_F(MapTapTest, ButtonsIgnoreThePointerWhileClicksAreDisabled) {
   Map().IsClickEnabled = false;
   TapLevel(1);
   EXPECT_TRUE(selected_.empty());
+}
+
+TEST_F(MapTapTest, ATapOnAPanelOverTheMapDoesNotReachTheLevelBelow) {
+  LoadMap();
+  auto* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto* panel = engine::GameObject::Create("Panel", canvas);
+  panel->AddComponent<engine::RectTransform>()->sizeDelta = {540, 960};
+  panel->AddComponent<engine::Image>();
+  world_.RunFrames(1);
+  TapLevel(1);
+  EXPECT_TRUE(selected_.empty());
+  panel->SetActive(false);
+  TapLevel(1);
+  EXPECT_EQ(selected_, std::vector<int>{1});
 }
 
 TEST_F(MapTapTest, DraggingTheMapFromAButtonIsNotATap) {

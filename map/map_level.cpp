@@ -73,9 +73,9 @@ bool MapLevel::HitTest(engine::Vector2 screen) const {
   const engine::Camera* camera = engine::Camera::main();
   const auto* collider = GetComponent<engine::Collider2D>();
   if (camera == nullptr || collider == nullptr || !collider->enabled()) return false;
-  if (engine::UiInput::IsPointerOverUI(screen)) return false;  // the interface is on top
   const engine::Vector3 world = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
-  return collider->OverlapPoint({world.x, world.y});
+  // The interface lies over the map: a finger on a panel or main button is not on the level.
+  return collider->OverlapPoint({world.x, world.y}) && !engine::UiInput::IsPointerOverUI(screen);
 }
 
 void MapLevel::Update() {
