@@ -104,6 +104,28 @@ class Item : public engine::Component {
   // the end of a level goes off with a random plain piece through it. Unset: nothing happens.
   static inline std::function<void(Item* bomb, Item* other)> checkChocoBomb;
 
+  // --- Moves: the player's swap and the special-piece pairs (item_swap.cpp, special_pairs.cpp) ---
+  // Follows the finger while the piece is held: the motion since the press picks the swap.
+  void DragUpdate();
+  // Chooses the direction of a finger motion `delta` (press minus current position) and starts
+  // the swap with that neighbour.
+  void SwitchDirection(engine::Vector3 delta);
+  engine::Routine Switching();
+  void ResetDrag();
+  // Marks the piece to become striped along the swap vector `dir`.
+  void SetStrippedExtra(engine::Vector3 dir);
+  void CheckChocoBomb(Item* item1, Item* item2);
+  void CheckPackageAndStripped(Item* item1, Item* item2);
+  void CheckPackageAndPackage(Item* item1, Item* item2);
+  Square* NeighborSquare() const;
+  Item* SwitchItem() const;
+  // The last swap's counts (see board/swap_rules.h).
+  bool backMove = false;
+  int matchesInThisItem = 0, matchesInNeithborItem = 0, matchesHereOneColor = 0, matchesHere = 0;
+  bool thisItemHaveMatch = false;
+  // Seconds each way of the swap animation (5 units of progress per second).
+  static constexpr float kSwitchSpeed = 5.f;
+
   // Drop routine state.
   float startTime = 0.f;
   engine::Vector3 startPos;

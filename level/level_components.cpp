@@ -1,6 +1,8 @@
 // Component registration and the data fields of the board's components.
 #include "level/level_components.h"
 
+#include "board/ai.h"
+#include "board/boost_animation.h"
 #include "board/item.h"
 #include "board/item_effects.h"
 #include "board/square.h"
@@ -59,4 +61,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
       .Method("SetAnimationDestroyingFinished", &ItemAnimEvents::SetAnimationDestroyingFinished);
   registry.Add<SoundBase>("SoundBase");
   registry.Add<MusicBase>("MusicBase");
+  // --- Moves and flow: the hint search and the board boosts' effect ---
+  registry.Add<AI>("AI");
+  registry.Add<BoostAnimation>("BoostAnimation")
+      .Method("ShowEffect", &BoostAnimation::ShowEffect)
+      .Method<int>("OnFinished", &BoostAnimation::OnFinished);
 }

@@ -15,6 +15,7 @@ void LevelManager::Awake() {
   // --- Resolution ---
   combineManager = std::make_shared<CombineManager>();
   CreateExplPool();
+  StartFlow();  // --- Moves and flow: the first status and the boost links ---
 }
 
 void LevelManager::OnDestroy() {

@@ -32,6 +32,7 @@
 class Square;
 class Item;
 class CombineManager;
+class BoostIcon;
 using ItemRef = engine::Handle<Item>;
 using SquareRef = engine::Handle<Square>;
 using ItemTable = PieceTable<ItemRef>;
@@ -210,6 +211,54 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void ShowPopupScore(int value, engine::Vector3 pos, int color);
   void ShowGratzWord();
   int resolutionsRunning_ = 0;
+
+  // --- Moves and flow: status actions, touch, boosts, limits, goals and stars ---
+  // (level_status.cpp, level_flow.cpp, level_touch.cpp, level_targets.cpp, level_prewin.cpp)
+  int passLevelCounter = 0;  // levels prepared since the program started
+  // The armed in-level boost: its kind (None when nothing is armed) and the icon that armed it,
+  // when an icon did.
+  BoostType activatedBoostType = BoostType::None;
+  engine::Handle<BoostIcon> activatedBoost;
+  // What the offer to continue grants and costs.
+  int ExtraFailedMoves = 5, ExtraFailedSecs = 30, FailedCost = 0;
+  // Developer keys (Space, W, L, F2, F3) are read when this is set (developer builds or the
+  // stored setting "DeveloperKeys" = 1).
+  bool developerKeys = false;
+  std::vector<int> savedItemColours;  // the F2/F3 developer store, row-major
+  // The piece picked up by the last touch, followed every frame while it is held.
+  ItemRef dragItem;
+
+  engine::RoutineHandle timeTickRoutine;  // the countdown of the running timed level
+
+  // Installs the boost icons' links and sets the first status (Map); run when created.
+  void StartFlow();
+  static bool DeveloperKeysWanted();
+  void MenuPlayEvent();
+  // The armed boost's kind, or None.
+  BoostType ActivatedBoost() const { return activatedBoostType; }
+  // Arms `v` (None disarms; disarming while playing spends the armed boost). Extra moves or time
+  // take effect at once and are spent.
+  void ActivatedBoost(BoostType v, BoostIcon* icon = nullptr);
+  void ActivatedBoost(BoostIcon* icon);
+  void UnLockBoosts() {}
+  void LockBoosts() {}
+  engine::Routine TimeTick();
+  // Touch handling of one frame (level_touch.cpp).
+  void HandleTouches();
+  void HandleKeys();
+  // The finger's world position (the main camera converts the touch point).
+  static engine::Vector3 GetMousePosition();
+
+  void CheckWinLose();
+  void CheckStars();
+  void UpdateBar();
+  engine::Routine PreWinAnimationsCor();
+  // The flight of a copy of a collected piece to a goal icon at world position `pos`.
+  void StartAnimateIngredient(engine::GameObject* item, engine::Vector2 pos);
+  // Top-up of the limit: `moves` on a moves level, `seconds` on a timed level.
+  void AddLimit(int moves, int seconds);
+
+  void Update() override;
 
  protected:
   void Awake() override;

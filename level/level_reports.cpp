@@ -10,12 +10,18 @@ void LevelManager::PopupScore(int value, engine::Vector3 pos, int color) {
     goal.SetOff(nullptr, value);
     break;
   }
+  UpdateBar();  // --- Moves and flow ---
+  CheckStars();
   ShowPopupScore(value, pos, color);  // --- Resolution ---
 }
 
 void LevelManager::CheckCollectedTarget(engine::GameObject* item) {
   for (TargetObject& goal : targetObject) {
     if (goal.Done()) continue;
-    goal.SetOff(item, 1);
+    // --- Moves and flow: a counted piece flies to its goal icon ---
+    if (goal.SetOff(item, 1) && goal.guiObj) {
+      const engine::Vector3 icon = goal.guiObj->transform().position();
+      StartAnimateIngredient(item, {icon.x, icon.y});
+    }
   }
 }

@@ -27,7 +27,7 @@ engine::SpriteRenderer* RendererOf(engine::GameObject& obj) {
 // --- Preparation ---
 
 void LevelManager::PrepareGame() {
-  // The armed in-level boost is cleared by the boost code when it exists.
+  ActivatedBoost(BoostType::None);  // --- Moves and flow: nothing armed, nothing spent ---
   Score = 0;
   moveID = 0;
   stars = 0;

@@ -1,0 +1,138 @@
+// Playing levels to their end with the policy, and the report line.
+#include "tools/prismdrop-sim/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/resources.h"
+#include "tools/prismdrop-sim/policy.h"
+#include "tools/prismdrop-sim/sim_session.h"
+
+namespace sim {
+
+namespace {
+
+// A run that has not ended after this much game time is stopped and counted as not won.
+constexpr float kRunCapSeconds = 1800.f;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// `v` to `digits` decimals (divided by a power of ten, so the printed number is short).
+double Rounded(double v, int digits) {
+  const double scale = std::pow(10.0, digits);
+  return std::round(v * scale) / scale;
+}
+
+struct RunResult {
+  bool won = false;
+  bool finished = true;
+  int stars = 0, score = 0, limitLeft = 0;
+};
+
+RunResult PlayOnce(Session& session) {
+  RunResult r;
+  LevelManager& lm = session.level();
+  float played = 0.f;
+  bool ended = false;
+  while (played < kRunCapSeconds) {
+    const GameState s = lm.gameStatus();
+    if (s == GameState::Win || s == GameState::GameOver) break;
+    if (s == GameState::PreFailed) {
+      lm.gameStatus(GameState::GameOver);  // the offer to continue is declined
+      continue;
+    }
+    if (s == GameState::Playing && session.IsQuiet()) {
+      if (const auto move = ChooseMove(lm)) {
+        std::string error;
+        session.Swap(move->col, move->row, move->dir, error);
+        played += 3 * kFrame;
+      } else {
+        session.Seconds(0.5f);  // no swap stands: the hint search asks for a reshuffle
+        played += 0.5f;
+      }
+    }
+    // Follow the board frame by frame to see the moment play ends.
+    while (played < kRunCapSeconds && !session.IsQuiet()) {
+      const bool wasPlaying = lm.gameStatus() == GameState::Playing;
+      session.Frames(1);
+      played += kFrame;
+      if (wasPlaying && !ended && lm.gameStatus() != GameState::Playing &&
+          lm.gameStatus() != GameState::RegenLevel) {
+        ended = true;
+        r.limitLeft = lm.Limit;
+      }
+    }
+  }
+  r.finished = played < kRunCapSeconds;
+  r.won = lm.gameStatus() == GameState::Win;
+  r.stars = lm.stars;
+  r.score = LevelManager::Score;
+  return r;
+}
+
+}  // namespace
+
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed) {
+  AutoplayReport report;
+  report.level = level;
+  const double start = CpuSeconds();
+  double stars = 0, limitLeft = 0, score = 0;
+  for (int i = 0; i < runs; ++i) {
+    Session session;
+    if (!session.LoadLevel(level, false, nullptr, seed + static_cast<uint64_t>(i), report.error))
+      return report;
+    const RunResult r = PlayOnce(session);
+    ++report.runs;
+    report.wins += r.won ? 1 : 0;
+    report.unfinished += r.finished ? 0 : 1;
+    stars += r.stars;
+    limitLeft += r.limitLeft;
+    score += r.score;
+  }
+  const double cpu = std::max(CpuSeconds() - start, 1e-9);
+  const double n = std::max(1, report.runs);
+  report.winRate = Rounded(report.wins / n, 3);
+  report.avgStars = Rounded(stars / n, 2);
+  report.avgLimitLeft = Rounded(limitLeft / n, 2);
+  report.avgScore = Rounded(score / n, 1);
+  report.levelsPerCpuSecond = Rounded(report.runs / cpu, 1);
+  return report;
+}
+
+std::string ReportJson(const AutoplayReport& r) {
+  nlohmann::ordered_json j;
+  j["level"] = r.level;
+  j["runs"] = r.runs;
+  j["winRate"] = r.winRate;
+  j["avgStars"] = r.avgStars;
+  j["avgLimitLeft"] = r.avgLimitLeft;
+  j["avgScore"] = r.avgScore;
+  j["levelsPerCpuSecond"] = r.levelsPerCpuSecond;
+  if (r.unfinished) j["unfinished"] = r.unfinished;
+  return j.dump();
+}
+
+std::vector<std::string> ShippedLevels() {
+  std::vector<int> numbers;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(engine::Resources::Root() / "Levels", ec)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() == ".txt" && !stem.empty() &&
+        stem.find_first_not_of("0123456789") == std::string::npos)
+      numbers.push_back(std::stoi(stem));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<std::string> out;
+  for (int n : numbers) out.push_back("Levels/" + std::to_string(n));
+  return out;
+}
+
+}  // namespace sim

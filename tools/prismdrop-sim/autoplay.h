@@ -1,0 +1,27 @@
+// The autoplay bot: plays a level to its end again and again with the player policy (declining
+// the offer to continue) and reports how the level plays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct AutoplayReport {
+  std::string level;
+  int runs = 0;
+  int wins = 0;
+  double winRate = 0, avgStars = 0, avgLimitLeft = 0, avgScore = 0, levelsPerCpuSecond = 0;
+  int unfinished = 0;  // runs stopped at the game-time cap
+  std::string error;   // the level could not be played
+};
+
+// Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i.
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed);
+std::string ReportJson(const AutoplayReport& r);
+
+// The shipped levels, as resource names in number order.
+std::vector<std::string> ShippedLevels();
+
+}  // namespace sim

@@ -1,0 +1,305 @@
+// The simulated level: engine set-up, level preparation, touch-driven moves and the state line.
+#include "tools/prismdrop-sim/sim_session.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "board/item.h"
+#include "board/square.h"
+#include "economy/boost_type.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
+#include "engine/core/resources.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/camera.h"
+#include "level/board_view_camera.h"
+#include "level/level_components.h"
+#include "level/level_file.h"
+
+namespace sim {
+
+namespace {
+
+// Statuses that move on by themselves: a run waits for them to end.
+bool MovesOnByItself(GameState s) {
+  return s == GameState::WaitForPopup || s == GameState::RegenLevel ||
+         s == GameState::PreWinAnimations || s == GameState::Playing;
+}
+
+// Game time a level may take to be built, filled and slid in before it counts as broken.
+constexpr float kPrepareLimitSeconds = 30.f;
+
+const char* TargetName(Target t) {
+  switch (t) {
+    case Target::SCORE:
+      return "SCORE";
+    case Target::COLLECT:
+      return "COLLECT";
+    case Target::INGREDIENT:
+      return "INGREDIENT";
+    case Target::BLOCKS:
+      return "BLOCKS";
+  }
+  return "SCORE";
+}
+
+}  // namespace
+
+std::optional<Direction> DirectionFromName(const std::string& name) {
+  if (name == "left") return Direction::Left;
+  if (name == "right") return Direction::Right;
+  if (name == "up") return Direction::Up;
+  if (name == "down") return Direction::Down;
+  return std::nullopt;
+}
+
+TargetRecord GoalRecord(const GoalSpec& g) {
+  TargetRecord r;
+  r.type = g.type;
+  r.targetCount = g.count;
+  switch (g.type) {
+    case Target::SCORE:
+      r.icon = "icons/target_score";
+      break;
+    case Target::COLLECT:
+      r.icon = "items/Item" + std::to_string(g.which);
+      r.color = g.which;
+      break;
+    case Target::INGREDIENT:
+      r.icon = "items/ingredient" + std::to_string(g.which);
+      break;
+    case Target::BLOCKS:
+      r.icon = "blocks/block";
+      break;
+  }
+  return r;
+}
+
+std::string StatusName(GameState s) {
+  static const char* const names[] = {
+      "Map",          "PrepareGame",    "Playing",          "Highscore",
+      "GameOver",     "Pause",          "PreWinAnimations", "Win",
+      "WaitForPopup", "WaitAfterClose", "BlockedGame",      "Tutorial",
+      "PreTutorial",  "WaitForPotion",  "PreFailed",        "RegenLevel"};
+  const int i = static_cast<int>(s);
+  return i >= 0 && i < 16 ? names[i] : std::to_string(i);
+}
+
+Session::Session() = default;
+Session::~Session() {
+  lm_ = nullptr;
+  world_.reset();
+}
+
+bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<GoalSpec>* goals,
+                        uint64_t seed, std::string& error) {
+  lm_ = nullptr;
+  world_.reset();
+  world_ = std::make_unique<engine::testing::TestWorld>(seed);
+  static const bool registered = [] {
+    RegisterLevelComponents(engine::ComponentRegistry::Instance());
+    return true;
+  }();
+  (void)registered;
+  engine::GameObject* cameraObj = engine::GameObject::Create("Main Camera");
+  cameraObj->tag("MainCamera");
+  cameraObj->AddComponent<engine::Camera>();
+  engine::GameObject* obj = engine::Instantiate("Prefabs/Board/level_manager");
+  lm_ = obj ? obj->GetComponent<LevelManager>() : nullptr;
+  if (!lm_) {
+    error = "the level engine template Prefabs/Board/level_manager could not be made";
+    return false;
+  }
+  std::optional<std::string> fileText;
+  int number = 1;
+  if (isPath) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) {
+      error = "cannot read level file " + name;
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    fileText = text.str();
+  } else {
+    const std::string prefix = "Levels/";
+    const std::string digits = name.starts_with(prefix) ? name.substr(prefix.size()) : "";
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+      error = "level \"" + name + "\" is neither Levels/<number> nor a level file";
+      return false;
+    }
+    number = std::stoi(digits);
+  }
+  engine::Settings::SetInt("OpenLevel", number);
+  lm_->gameStatus(GameState::PrepareGame);
+  // A stored level 0 means level 1 to the game; the showcase level 0 is read directly.
+  if (fileText) {
+    lm_->ProcessGameDataFromString(*fileText);
+    lm_->targetObject.clear();
+  } else if (number == 0) {
+    lm_->currentLevel = 0;
+    lm_->LoadDataFromLocal(0);
+  }
+  if (!lm_->levelLoaded) {
+    error = "level " + name + " did not load: " + lm_->lastParse().error;
+    return false;
+  }
+  lm_->TargetBlocks(CountTargetBlocks(lm_->levelSquaresFile));
+  if (lm_->squaresArray.size() != static_cast<std::size_t>(lm_->maxCols * lm_->maxRows))
+    lm_->squaresArray.assign(static_cast<std::size_t>(lm_->maxCols * lm_->maxRows), SquareRef{});
+  if (goals) {
+    lm_->targetObject.clear();
+    for (const GoalSpec& g : *goals)
+      lm_->targetObject.push_back(TargetObject::FromRecord(GoalRecord(g)));
+  }
+  lm_->gameStatus(GameState::WaitForPopup);
+  const int limit = static_cast<int>(kPrepareLimitSeconds / kFrame);
+  for (int i = 0; i < limit; ++i) {
+    if (lm_->gameStatus() == GameState::Playing && !lm_->DragBlocked()) break;
+    world_->RunFrames(1, kFrame);
+  }
+  if (lm_->gameStatus() != GameState::Playing || lm_->DragBlocked()) {
+    error =
+        "level " + name + " did not reach Playing (status " + StatusName(lm_->gameStatus()) + ")";
+    return false;
+  }
+  FitCamera();
+  lastStatus_ = lm_->gameStatus();
+  return true;
+}
+
+void Session::FitCamera() {
+  if (engine::Camera* cam = engine::Camera::main()) FitCameraToBoard(*cam, *lm_, 0.6f);
+}
+
+bool Session::PlaceBoard(const std::vector<std::vector<PieceToken>>& layout, std::string& error) {
+  if (!::PlaceBoard(*lm_, layout, error)) return false;
+  world_->RunFrames(1, kFrame);
+  FinishPlacement(*lm_);
+  return true;
+}
+
+engine::Vector3 Session::CellWorld(int col, int row) const {
+  const Square* s = lm_->GetSquare(col, row, false);
+  return s ? s->Position() : engine::Vector3{};
+}
+
+bool Session::CellCheck(int col, int row, std::string& error) const {
+  if (!lm_->GetSquare(col, row, false)) {
+    error = "(" + std::to_string(col) + ", " + std::to_string(row) + ") is not a cell of the board";
+    return false;
+  }
+  return true;
+}
+
+bool Session::Swap(int col, int row, Direction dir, std::string& error) {
+  if (!CellCheck(col, row, error)) return false;
+  const engine::Vector3 from = CellWorld(col, row);
+  engine::Vector3 to = from;
+  const float dx = lm_->squareWidth, dy = lm_->squareHeight;
+  switch (dir) {
+    case Direction::Left:
+      to.x -= dx;
+      break;
+    case Direction::Right:
+      to.x += dx;
+      break;
+    case Direction::Up:
+      to.y += dy;
+      break;
+    case Direction::Down:
+      to.y -= dy;
+      break;
+  }
+  world_->TouchDownAtWorld(from);
+  world_->RunFrames(1, kFrame);
+  engine::Camera* cam = engine::Camera::main();
+  const engine::Vector3 screen = cam->WorldToScreenPoint(to);
+  world_->TouchMove({screen.x, screen.y});
+  world_->RunFrames(1, kFrame);
+  world_->TouchUpAtWorld(to);
+  world_->RunFrames(1, kFrame);
+  return true;
+}
+
+bool Session::ArmBoost(const std::string& name, std::string& error) {
+  BoostType type = BoostType::None;
+  for (int i = 0; i < kBoostTypeCount; ++i)
+    if (BoostTypeName(static_cast<BoostType>(i)) == name) type = static_cast<BoostType>(i);
+  if (type == BoostType::None) {
+    error = "\"" + name + "\" is not a boost (ExtraMoves, ExtraTime, Bomb, Hand, Random_color)";
+    return false;
+  }
+  if (IsCountedBoost(type)) {
+    error = "\"" + name + "\" is a pre-level boost, not one armed during play";
+    return false;
+  }
+  // As the in-level icon does: only while playing or on the map, and not while the board is busy.
+  const GameState s = lm_->gameStatus();
+  if ((s == GameState::Playing || s == GameState::Map) && !lm_->DragBlocked())
+    lm_->ActivatedBoost(type);
+  return true;
+}
+
+bool Session::Tap(int col, int row, std::string& error) {
+  if (!CellCheck(col, row, error)) return false;
+  world_->TapAtWorld(CellWorld(col, row));
+  return true;
+}
+
+bool Session::IsQuiet() {
+  const GameState s = lm_->gameStatus();
+  if (s == GameState::Playing)
+    return !lm_->DragBlocked() && !lm_->ingredientFly && lm_->IsAllItemsFallDown() &&
+           lm_->IsAllDestoyFinished();
+  return !MovesOnByItself(s) && s == lastStatus_;
+}
+
+bool Session::RunUntilQuiet(float limitSeconds) {
+  const int limit = static_cast<int>(limitSeconds / kFrame);
+  for (int i = 0; i < limit; ++i) {
+    if (IsQuiet()) return true;
+    lastStatus_ = lm_->gameStatus();
+    world_->RunFrames(1, kFrame);
+  }
+  return IsQuiet();
+}
+
+void Session::Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    lastStatus_ = lm_->gameStatus();
+    world_->RunFrames(1, kFrame);
+  }
+}
+
+void Session::Seconds(float t) {
+  Frames(static_cast<int>(t / kFrame + 0.5f));
+}
+
+std::string Session::StateJson() const {
+  nlohmann::ordered_json j;
+  j["status"] = StatusName(lm_->gameStatus());
+  j["score"] = LevelManager::Score;
+  j["limit"] = lm_->Limit;
+  j["moveID"] = lm_->moveID;
+  j["stars"] = lm_->stars;
+  j["targetBlocks"] = lm_->TargetBlocks();
+  nlohmann::ordered_json targets = nlohmann::ordered_json::array();
+  for (const TargetObject& t : lm_->targetObject) {
+    nlohmann::ordered_json g;
+    g["type"] = TargetName(t.type);
+    g["color"] = t.color;
+    g["targetCount"] = t.targetCount;
+    g["countCollected"] = t.countCollected;
+    targets.push_back(g);
+  }
+  j["targets"] = targets;
+  j["board"] = BoardRows(*lm_);
+  j["cells"] = CellRows(*lm_);
+  j["layers"] = LayerRows(*lm_);
+  return j.dump();
+}
+
+}  // namespace sim

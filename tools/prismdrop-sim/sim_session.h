@@ -1,0 +1,76 @@
+// One simulated level in the offscreen engine: the real level engine, pieces and routines, run
+// with a fixed 1/60 s clock and seeded randomness. Moves go through the real touch input.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/testing/test_world.h"
+#include "level/board_text.h"
+#include "level/level_manager.h"
+#include "level/target_list.h"
+
+namespace sim {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+// A `run` gives up after this much game time.
+inline constexpr float kRunLimitSeconds = 600.0f;
+
+enum class Direction { Left, Right, Up, Down };
+std::optional<Direction> DirectionFromName(const std::string& name);
+
+// A goal given on its own: its kind, count and the colour (COLLECT) or ingredient (1 or 2).
+struct GoalSpec {
+  Target type = Target::SCORE;
+  int count = 0;
+  int which = 0;
+};
+// The goal record the game uses for a spec (its picture included).
+TargetRecord GoalRecord(const GoalSpec& g);
+
+class Session {
+ public:
+  Session();
+  ~Session();
+
+  // Starts the engine afresh with `seed` and prepares the level: `name` is a resource name
+  // ("Levels/3") or a level file path (goals only from `goals` then). With `goals` given, they
+  // replace the level's goal list. Runs until the level is playing. False with `error`.
+  bool LoadLevel(const std::string& name, bool isPath, const std::vector<GoalSpec>* goals,
+                 uint64_t seed, std::string& error);
+  bool loaded() const { return lm_ != nullptr; }
+  LevelManager& level() const { return *lm_; }
+
+  // Replaces the board's pieces (nothing resolves); runs the one frame the pieces need to start.
+  bool PlaceBoard(const std::vector<std::vector<PieceToken>>& layout, std::string& error);
+  // The player drags the piece at (col, row) one cell that way through the touch input.
+  bool Swap(int col, int row, Direction dir, std::string& error);
+  // Arms an in-level boost as its icon would.
+  bool ArmBoost(const std::string& name, std::string& error);
+  // A touch down and up on the cell.
+  bool Tap(int col, int row, std::string& error);
+
+  // Advances frames until the board is quiet; false after `limitSeconds` of game time.
+  bool RunUntilQuiet(float limitSeconds = kRunLimitSeconds);
+  bool IsQuiet();
+  void Frames(int n);
+  void Seconds(float t);
+
+  // The state as one JSON object (the `print` line).
+  std::string StateJson() const;
+
+ private:
+  engine::Vector3 CellWorld(int col, int row) const;
+  bool CellCheck(int col, int row, std::string& error) const;
+  void FitCamera();
+
+  std::unique_ptr<engine::testing::TestWorld> world_;
+  LevelManager* lm_ = nullptr;
+  GameState lastStatus_ = GameState::Map;
+};
+
+std::string StatusName(GameState s);
+
+}  // namespace sim
