@@ -124,8 +124,10 @@ def map_canvas():
 
 def the_map():
     places = paint_map.levels()
+    # Each tile reaches a little into the next one, so no seam of background shows between
+    # them whatever the zoom.
     tiles = [sprite("Tile%d" % (k + 1), "map/world_%02d" % (k + 1),
-                    (0, paint_map.MAP_BOTTOM + 6.4 + 12.8 * k), (7.2, 12.8), 0, layer="Background")
+                    (0, paint_map.MAP_BOTTOM + 6.4 + 12.8 * k), (7.2, 12.86), k, layer="Background")
              for k in range(paint_map.NT)]
     levels = [level_button(i + 1, p) for i, p in enumerate(places)]
     # The path runs through every button's pivot, with road points between them so the
