@@ -62,5 +62,5 @@ void AnimationManager::FinishContinueOffer() {
 }
 
 void AnimationManager::BuyFailedAt(const std::string& path) {
-  BuyFailed(Child(path.empty() ? "Banner/Buy" : path));
+  BuyFailed(Child(path.empty() ? "Buy" : path));
 }

@@ -7,6 +7,8 @@
 #include "engine/core/input.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/graphics/button.h"
+#include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "session/gam_state.h"
 #include "ui/ui_test_fixture.h"
@@ -122,7 +124,7 @@ class ContinueOfferTest : public PopupFlowTest {
 TEST_F(ContinueOfferTest, BuyingWithExactlyTwelveGemsAddsMovesAndPlaysOn) {
   OpenOffer(12);
   ASSERT_EQ(Banner().speed(), 0.0f);
-  Call("CanvasGlobal/PreFailed", "BuyFailed", "Banner/Buy");
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
   EXPECT_EQ(GamState::G_Gems, 0u);
   EXPECT_EQ(lm().Limit, lm().ExtraFailedMoves);
   EXPECT_EQ(lm().gameStatus(), GameState::Playing);
@@ -131,9 +133,41 @@ TEST_F(ContinueOfferTest, BuyingWithExactlyTwelveGemsAddsMovesAndPlaysOn) {
   EXPECT_NE(lm().gameStatus(), GameState::GameOver) << "moves are left, the level goes on";
 }
 
+TEST_F(ContinueOfferTest, TheOfferShowsItsPriceAndTheButtonIsPressedOnce) {
+  lm().FailedCost = 0;  // the engine's own figure; the button shows what buying costs
+  OpenOffer(30);
+  EXPECT_EQ(Object("CanvasGlobal/PreFailed/Buy/Price").GetComponent<engine::Text>()->text, "12");
+  auto& buy = *Object("CanvasGlobal/PreFailed/Buy").GetComponent<engine::Button>();
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_FALSE(buy.interactable);
+  EXPECT_EQ(GamState::G_Gems, 18u);
+  RunSeconds(1.0f);
+  // The next offer, on a timed level, shows the time picture and a pressable button.
+  lm().limitType = LIMIT::TIME;
+  lm().Limit = 0;
+  lm().gameStatus(GameState::PreFailed);
+  Show("CanvasGlobal/PreFailed", 0.6f);
+  EXPECT_TRUE(buy.interactable);
+  EXPECT_EQ(Object("CanvasGlobal/PreFailed/Buy/Extra").GetComponent<engine::Image>()->sprite.name(),
+            "ExtraTime");
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_EQ(lm().Limit, lm().ExtraFailedSecs);
+}
+
+TEST_F(ContinueOfferTest, BuyingBeforeTheBannerHaltsDoesNothing) {
+  Playing(0);
+  GamState::G_Gems = 40;
+  RunFrames(1);
+  lm().gameStatus(GameState::PreFailed);
+  Show("CanvasGlobal/PreFailed", 0.1f);
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_EQ(GamState::G_Gems, 40u);
+  EXPECT_EQ(lm().Limit, 0);
+}
+
 TEST_F(ContinueOfferTest, TooFewGemsBuysNothing) {
   OpenOffer(11);
-  Call("CanvasGlobal/PreFailed", "BuyFailed", "Banner/Buy");
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
   EXPECT_EQ(GamState::G_Gems, 11u);
   EXPECT_EQ(lm().Limit, 0);
   EXPECT_EQ(Banner().speed(), 0.0f) << "the offer still stands";

@@ -3,6 +3,7 @@
 
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
+#include "session/gam_state.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ void PreFailed::OnEnable() {
   LevelManager* lm = LevelManager::THIS.get();
   if (!lm) return;
   FailedCost = lm->FailedCost;
+  // The button shows the price BuyFailed charges (the life price), so the player never pays
+  // other than what was shown, whatever the engine's FailedCost says.
   if (engine::GameObject* price = gameObject().FindChild("Buy/Price")) {
-    if (auto* text = price->GetComponent<engine::Text>()) text->text = std::to_string(FailedCost);
+    if (auto* text = price->GetComponent<engine::Text>())
+      text->text = std::to_string(GamState::LifePize);
   }
   if (buyButton) buyButton->sprite = buyButtons[lm->limitType == LIMIT::MOVES ? 0 : 1];
   SetTargets();

@@ -38,7 +38,7 @@ class PreFailed : public engine::Component {
  public:
   std::array<engine::Sprite, 2> buyButtons;  // the buy picture on a moves level, on a timed level
   engine::Handle<engine::Image> buyButton;   // the button's picture
-  int FailedCost = 0;
+  int FailedCost = 0;                        // the level engine's figure, copied when shown
 
   // Ticks row 1 (one-star score reached) and row 2 (the level's goal met).
   void SetTargets();

@@ -145,26 +145,28 @@ def pre_failed():
         card_text("Offer", "Keep playing?", (0, 170), font=30),
         node("Targets", [rect((0, 70), (400, 140))], [
             *target_row(34, 1, "Reach the score"), *target_row(-34, 2, "Complete the goal")]),
-        button("Buy", "ui/button_green", (0, -80), (300, 100), None, [(p, "BuyFailed", "Banner/Buy")],
+        button("GiveUp", "ui/button_orange", (0, -190), (220, 76), "Give up", [(p, "GiveUp")], 30),
+    ])
+    # The buy button is the panel's own child "Buy" (with "Buy/Price"); it slides with the banner.
+    buy = (
+        button("Buy", "ui/button_green", (-640, -80), (300, 100), None, [(p, "BuyFailed", "Buy")],
                children=[
                    image("Extra", "boosts/ExtraMoves", (-100, 4), (70, 70)),
                    text("Label", "Continue", (10, 16), (160, 40), 30),
                    image("Gem", "ui/gem", (10, -20), (34, 34)),
                    text("Price", "12", (56, -20), (70, 34), 26, align="MiddleLeft"),
-               ]),
-        button("GiveUp", "ui/button_orange", (0, -190), (220, 76), "Give up", [(p, "GiveUp")], 30),
-    ])
+               ]))
     video = button("Video", "ui/button_blue", (0, -330), (220, 70), "Watch", [(p, "ShowAds")], 28,
                    active=False)
     comps = [stretch(), {"type": "AnimationManager"},
-             {"type": "PreFailed", "buyButton": "Banner/Buy/Extra",
+             {"type": "PreFailed", "buyButton": "Buy/Extra",
               "buyButtonMoves": "sprites/boosts/ExtraMoves",
               "buyButtonTime": "sprites/boosts/ExtraTime"},
              {"type": "Animator", "controller": "Animations/UI/BannerFailed",
               "unscaledTime": True}]
     backdrop = image("Backdrop", None, color=BACKDROP, raycast=True)
     backdrop["components"][0] = stretch()
-    return node("PreFailed", comps, [backdrop, banner, video], active=False)
+    return node("PreFailed", comps, [backdrop, banner, buy, video], active=False)
 
 
 def menu_pre_game_over():
@@ -387,8 +389,9 @@ def pre_play_open():
 def banner_failed():
     return {"default": "bannerFailed", "clips": {
         "bannerFailed": {"length": 0.8, "curves": [
-            {"path": "Banner", "property": "position.x",
-             "keys": [[0, -640], [0.28, 24], [0.36, 0], [0.4, 0], [0.5, -24], [0.76, 640]]},
+            *[{"path": path, "property": "position.x",
+               "keys": [[0, -640], [0.28, 24], [0.36, 0], [0.4, 0], [0.5, -24], [0.76, 640]]}
+              for path in ("Banner", "Buy")],
             {"path": "Backdrop", "property": "alpha",
              "keys": [[0, 0], [0.2, 0.7], [0.55, 0.7], [0.8, 0]]}],
             "events": [{"time": 0.4, "function": "WaitForGiveUp"},
