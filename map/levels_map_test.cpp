@@ -61,6 +61,17 @@ TEST_F(MapFixture, ShowsTheStoredStarsAlsoOnALockedLevel) {
   EXPECT_EQ(Level(5).StarsCount, 3);
 }
 
+TEST_F(MapFixture, ShowingTheMapAgainShowsTheStarsWonMeanwhile) {
+  LoadMap();
+  engine::GameObject& map = Map().gameObject();
+  map.SetActive(false);  // the level screen is shown
+  StoreStars(1, 3);      // the level engine stores the result of a won level
+  map.SetActive(true);
+  EXPECT_TRUE(Level(1).Star3->activeSelf());
+  EXPECT_FALSE(Level(2).IsLocked);
+  EXPECT_EQ(Map().CharacterLevel->Number, 2);
+}
+
 TEST_F(MapFixture, StoresStarsUnderTheThreeDigitLevelKey) {
   SettingsMapProgressManager store;
   store.SaveLevelStarsCount(7, 2);
