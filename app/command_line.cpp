@@ -56,6 +56,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(cl.data)) return std::nullopt;
     } else if (flag == "--scene") {
       if (!value(cl.scene)) return std::nullopt;
+    } else if (flag == "--server") {
+      if (!value(text)) return std::nullopt;
+      cl.server = text;
+    } else if (flag == "--server-deadline") {
+      if (!value(text)) return std::nullopt;
+      cl.serverDeadline = text;
     } else {
       *error = "unknown argument \"" + flag + "\"";
       return std::nullopt;
@@ -67,14 +73,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 std::string UsageText(const std::string& program) {
   return "usage: " + program +
          " [--offscreen] [--frames N] [--screenshot FILE.png] [--scene NAME] [--assets DIR]\n"
-         "       [--data DIR] [--seed N]\n"
+         "       [--data DIR] [--seed N] [--server HOST:PORT] [--server-deadline S]\n"
          "  --offscreen        draw without a window (fixed 60 fps clock)\n"
          "  --frames N         stop after N frames (offscreen default: 1)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --scene NAME       open the scene NAME (assets/scenes/NAME.json) instead of \"start\"\n"
          "  --assets DIR       read game data from DIR instead of the built-in assets folder\n"
          "  --data DIR         keep settings and the log in DIR\n"
-         "  --seed N           seed the random generator (replayable runs)\n";
+         "  --seed N           seed the random generator (replayable runs)\n"
+         "  --server HOST:PORT the game server (also PRISMDROP_SERVER); without one the game\n"
+         "                     runs its own server in-process, kept in the data folder\n"
+         "  --server-deadline S  longest wait for one server call in seconds, 0: no limit\n";
 }
 
 }  // namespace prismdrop

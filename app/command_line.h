@@ -15,6 +15,8 @@ struct CommandLine {
   std::string data;             // data folder; empty: the default
   std::string scene = "start";  // the scene opened first (assets/scenes/<scene>.json)
   std::optional<uint64_t> seed;
+  std::optional<std::string> server;          // --server HOST:PORT as given (checked later)
+  std::optional<std::string> serverDeadline;  // --server-deadline SECONDS as given
   bool help = false;
 };
 

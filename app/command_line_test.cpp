@@ -23,6 +23,17 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(cl->scene, "game");
 }
 
+TEST(CommandLine, KeepsTheServerOptionsForTheServerSettings) {
+  std::string error;
+  const auto cl = ParseCommandLine({"--server", "host:9000", "--server-deadline", "5"}, &error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->server, "host:9000");
+  EXPECT_EQ(cl->serverDeadline, "5");
+  const auto none = ParseCommandLine({}, &error);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->server) << "no --server: the game runs its own server";
+}
+
 TEST(CommandLine, DefaultsRunAWindowUntilQuit) {
   std::string error;
   const auto cl = ParseCommandLine({}, &error);
@@ -47,6 +58,7 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
       {{"--screenshot", ""}, "--screenshot needs a value"},
       {{"--assets"}, "--assets needs a value"},
       {{"--scene"}, "--scene needs a value"},
+      {{"--server"}, "--server needs a value"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/game_layers.h"
+#include "app/game_server_connection.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/mixer_backend.h"
@@ -68,10 +70,19 @@ int main(int argc, char** argv) {
     std::fputs(prismdrop::UsageText(program).c_str(), stdout);
     return 0;
   }
+  ServerSettings serverSettings;
+  try {
+    serverSettings = ReadServerSettings(cl->server, cl->serverDeadline);
+  } catch (const std::invalid_argument& bad) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), bad.what());
+    return 2;
+  }
   if (!cl->assets.empty()) engine::Resources::SetRoot(cl->assets);
   if (!cl->data.empty()) engine::Settings::SetDataDir(cl->data);
   if (cl->seed) engine::Random::InitState(*cl->seed);
   OpenLogFile();
+  // The configured game server, or one run in this process; the facade lives until the end.
+  prismdrop::GameServerConnection gameServer(serverSettings, engine::Settings::DataDir());
 
   // Offscreen runs need no display: the software renderer draws into memory.
   const Uint32 systems = cl->offscreen ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;

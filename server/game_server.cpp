@@ -134,6 +134,7 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
     stopping_ = true;
   }
   wake_janitor_.notify_all();
+  const bool started = server_ != nullptr;
   if (server_) {
     health_->Shutdown();
     server_->Shutdown(std::chrono::system_clock::now() + grace);
@@ -142,7 +143,7 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
   if (janitor_.joinable()) janitor_.join();
   server_.reset();
   store_.reset();  // closes the database once no call can reach it
-  LogNotice("server", "stopped");
+  if (started) LogNotice("server", "stopped");
 }
 
 void RunningServer::RunJanitor() {

@@ -1,0 +1,153 @@
+// The start screen against the real game server: the shipped start scene, offscreen, with the
+// server run in-process on SQLite in a temporary folder as the client does when no server is
+// configured. The first run presses Play, registers, downloads the records and opens the scene
+// "game"; a second run of the game on the same device logs in as the same player. The log holds
+// the reply lines and neither the session token nor the device's player id.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "app/game_server_connection.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/settings.h"
+#include "engine/testing/test_world.h"
+#include "net/game_messages.h"
+#include "session/android_api.h"
+#include "session/gam_state.h"
+#include "session/play_games_platform.h"
+#include "session/session_components.h"
+#include "session/sign_in_sequence.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The Play button of the shipped start screen, in screen pixels of a 540 x 960 display.
+constexpr engine::Vector2 kPlayButton{270, 710};
+
+// The shipped start screen (scene, pictures, sounds) with an empty scene "game", so that the test
+// watches the start screen and the server and not the rest of the game. The asset folder admits
+// no links that lead out of it, so the files are copied.
+class StartScreenAssets {
+ public:
+  explicit StartScreenAssets(const fs::path& root) : previous_(engine::Resources::Root()) {
+    fs::create_directories(root / "scenes");
+    fs::copy(previous_ / "scenes" / "start.json", root / "scenes" / "start.json");
+    fs::copy(previous_ / "scenes" / "start", root / "scenes" / "start",
+             fs::copy_options::recursive);
+    fs::copy(previous_ / "sounds", root / "sounds", fs::copy_options::recursive);
+    std::ofstream(root / "scenes" / "game.json") << R"({"objects":[{"name":"Map"}]})";
+    engine::Resources::SetRoot(root);
+  }
+  ~StartScreenAssets() { engine::Resources::SetRoot(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+class SignInEndToEndTest : public ::testing::Test {
+ protected:
+  SignInEndToEndTest()
+      : assets_(world_.dataDir() / "assets"), serverDir_(world_.dataDir() / "server") {
+    RegisterSessionComponents(engine::ComponentRegistry::Instance());
+  }
+  ~SignInEndToEndTest() override { ResetSession(); }
+
+  static void ResetSession() {
+    GamState::Reset();
+    GamState::BuildStateTable();
+    AndroidAPI::Reset();
+    GameMessages::GameMission.reset();
+    PlayGamesPlatform::Instance().Reset();
+    PlayGamesPlatform::Instance().SetForcedStatus(std::nullopt);  // a real sign-in
+  }
+
+  // One run of the game: the embedded server, the start scene, the platform's answer, Play.
+  void RunGameAndPressPlay() {
+    ResetSession();
+    PlayGamesPlatform::Instance().SetDataDir(world_.dataDir());
+    ServerSettings settings;  // nothing configured: the embedded server
+    connection_ = std::make_unique<prismdrop::GameServerConnection>(settings, serverDir_);
+    ASSERT_TRUE(connection_->embedded());
+    ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
+    world_.RunFrames(3);  // the platform answers on a later frame
+    ASSERT_TRUE(AndroidAPI::isLogIn);
+    ASSERT_EQ(engine::SceneManager::activeSceneName(), "start");
+    world_.Tap(kPlayButton);
+    world_.RunFrames(2);
+  }
+
+  // Ends the run as a closed game would: scene, facade and server gone, settings on disk.
+  void QuitGame() {
+    engine::testing::ResetEngine();
+    connection_.reset();
+    engine::Settings::SetDataDir(world_.dataDir());
+  }
+
+  std::vector<std::string> Log() { return world_.log().texts(); }
+  // The log as one text, for failure messages.
+  std::string LogText() {
+    std::string text;
+    for (const std::string& line : Log()) text += line + "\n";
+    return text;
+  }
+
+  engine::testing::TestWorld world_;
+  StartScreenAssets assets_;
+  fs::path serverDir_;
+  std::unique_ptr<prismdrop::GameServerConnection> connection_;
+};
+
+// A session token is 64 hex digits; a device player id 32. Neither may reach the log.
+void ExpectNoSecrets(const std::vector<std::string>& log, const std::string& playerId) {
+  const std::regex token("[0-9a-fA-F]{64}");
+  for (const std::string& line : log) {
+    EXPECT_FALSE(std::regex_search(line, token)) << line;
+    EXPECT_THAT(line, Not(HasSubstr(playerId)));
+  }
+}
+
+TEST_F(SignInEndToEndTest, FirstRunRegistersAndASecondRunLogsInAsTheSamePlayer) {
+  world_.EnableDisplay({540, 960});
+  RunGameAndPressPlay();
+  const std::string playerId = PlayGamesPlatform::Instance().GetUserId();
+  ASSERT_FALSE(playerId.empty());
+  EXPECT_EQ(engine::SceneManager::activeSceneName(), "game");
+  const std::string userId = engine::Settings::GetString(kUserIdKey);
+  EXPECT_FALSE(userId.empty());
+  auto log = Log();
+  EXPECT_THAT(log, Contains(HasSubstr("Server: no server configured; using the embedded")));
+  EXPECT_THAT(log, Contains("Register success : true"));
+  EXPECT_THAT(log, Contains("Register user_id : " + userId));
+  EXPECT_THAT(log, Contains(HasSubstr("GetUserInfoReply: {")));
+  EXPECT_THAT(log, Contains(HasSubstr("GetMissionInfo: {")));
+  EXPECT_THAT(log, Contains(HasSubstr("GetUserRankListReply: {")));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Login success"))));
+  EXPECT_EQ(GamState::G_Gems, 30u) << "a new player's gems, from the server's record";
+  ExpectNoSecrets(log, playerId);
+
+  QuitGame();
+  world_.log().Clear();
+  world_.EnableDisplay({540, 960});
+  RunGameAndPressPlay();
+  EXPECT_EQ(PlayGamesPlatform::Instance().GetUserId(), playerId) << "the same device id";
+  EXPECT_EQ(engine::SceneManager::activeSceneName(), "game");
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), userId);
+  log = Log();
+  EXPECT_THAT(log, Contains("Login success : true"));
+  EXPECT_THAT(log, Contains("Login user_id : " + userId));
+  EXPECT_THAT(log, Contains(HasSubstr("GetUserInfoReply: {")));
+  EXPECT_THAT(log, Contains(HasSubstr("GetUserRankListReply: {")));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Register success"))));
+  ExpectNoSecrets(log, playerId);
+}
+
+}  // namespace
