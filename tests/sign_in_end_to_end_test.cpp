@@ -22,6 +22,7 @@
 #include "session/play_games_platform.h"
 #include "session/session_components.h"
 #include "session/sign_in_sequence.h"
+#include "session/testing/session_fixture.h"
 
 namespace {
 
@@ -33,66 +34,56 @@ using ::testing::Not;
 // The Play button of the shipped start screen, in screen pixels of a 540 x 960 display.
 constexpr engine::Vector2 kPlayButton{270, 710};
 
-// The shipped start screen (scene, pictures, sounds) with an empty scene "game", so that the test
-// watches the start screen and the server and not the rest of the game. The asset folder admits
-// no links that lead out of it, so the files are copied.
-class StartScreenAssets {
- public:
-  explicit StartScreenAssets(const fs::path& root) : previous_(engine::Resources::Root()) {
-    fs::create_directories(root / "scenes");
-    fs::copy(previous_ / "scenes" / "start.json", root / "scenes" / "start.json");
-    fs::copy(previous_ / "scenes" / "start", root / "scenes" / "start",
-             fs::copy_options::recursive);
-    fs::copy(previous_ / "sounds", root / "sounds", fs::copy_options::recursive);
-    std::ofstream(root / "scenes" / "game.json") << R"({"objects":[{"name":"Map"}]})";
-    engine::Resources::SetRoot(root);
-  }
-  ~StartScreenAssets() { engine::Resources::SetRoot(previous_); }
+// The shipped start screen (scene, pictures, sounds) copied into `root` with an empty scene
+// "game", so that the test watches the start screen and the server and not the rest of the game.
+// The asset folder admits no links that lead out of it, so the files are copied.
+void CopyStartScreen(const fs::path& shipped, const fs::path& root) {
+  fs::create_directories(root / "scenes");
+  fs::copy(shipped / "scenes" / "start.json", root / "scenes" / "start.json");
+  fs::copy(shipped / "scenes" / "start", root / "scenes" / "start", fs::copy_options::recursive);
+  fs::copy(shipped / "sounds", root / "sounds", fs::copy_options::recursive);
+  std::ofstream(root / "scenes" / "game.json") << R"({"objects":[{"name":"Map"}]})";
+}
 
- private:
-  fs::path previous_;
-};
-
-class SignInEndToEndTest : public ::testing::Test {
+// The session fixture gives the engine's test world and resets the session records; its tear
+// down puts the shipped asset folder back.
+class SignInEndToEndTest : public SessionFixture {
  protected:
-  SignInEndToEndTest()
-      : assets_(world_.dataDir() / "assets"), serverDir_(world_.dataDir() / "server") {
+  void SetUp() override {
+    const fs::path shipped = engine::Resources::Root();
+    SessionFixture::SetUp();
     RegisterSessionComponents(engine::ComponentRegistry::Instance());
+    CopyStartScreen(shipped, dataDir() / "assets");
+    engine::Resources::SetRoot(dataDir() / "assets");
   }
-  ~SignInEndToEndTest() override { ResetSession(); }
-
-  static void ResetSession() {
-    GamState::Reset();
-    GamState::BuildStateTable();
-    AndroidAPI::Reset();
-    GameMessages::GameMission.reset();
-    PlayGamesPlatform::Instance().Reset();
-    PlayGamesPlatform::Instance().SetForcedStatus(std::nullopt);  // a real sign-in
+  void TearDown() override {
+    connection_.reset();
+    SessionFixture::TearDown();
   }
 
   // One run of the game: the embedded server, the start scene, the platform's answer, Play.
   void RunGameAndPressPlay() {
     ResetSession();
-    PlayGamesPlatform::Instance().SetDataDir(world_.dataDir());
+    PlayGamesPlatform::Instance().SetDataDir(dataDir());
     ServerSettings settings;  // nothing configured: the embedded server
-    connection_ = std::make_unique<prismdrop::GameServerConnection>(settings, serverDir_);
+    connection_ = std::make_unique<prismdrop::GameServerConnection>(settings, dataDir() / "server");
     ASSERT_TRUE(connection_->embedded());
     ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
-    world_.RunFrames(3);  // the platform answers on a later frame
+    world().RunFrames(3);  // the platform answers on a later frame
     ASSERT_TRUE(AndroidAPI::isLogIn);
     ASSERT_EQ(engine::SceneManager::activeSceneName(), "start");
-    world_.Tap(kPlayButton);
-    world_.RunFrames(2);
+    world().Tap(kPlayButton);
+    world().RunFrames(2);
   }
 
   // Ends the run as a closed game would: scene, facade and server gone, settings on disk.
   void QuitGame() {
     engine::testing::ResetEngine();
     connection_.reset();
-    engine::Settings::SetDataDir(world_.dataDir());
+    engine::Settings::SetDataDir(dataDir());
   }
 
-  std::vector<std::string> Log() { return world_.log().texts(); }
+  std::vector<std::string> Log() { return log.texts(); }
   // The log as one text, for failure messages.
   std::string LogText() {
     std::string text;
@@ -100,9 +91,6 @@ class SignInEndToEndTest : public ::testing::Test {
     return text;
   }
 
-  engine::testing::TestWorld world_;
-  StartScreenAssets assets_;
-  fs::path serverDir_;
   std::unique_ptr<prismdrop::GameServerConnection> connection_;
 };
 
@@ -116,38 +104,38 @@ void ExpectNoSecrets(const std::vector<std::string>& log, const std::string& pla
 }
 
 TEST_F(SignInEndToEndTest, FirstRunRegistersAndASecondRunLogsInAsTheSamePlayer) {
-  world_.EnableDisplay({540, 960});
+  world().EnableDisplay({540, 960});
   RunGameAndPressPlay();
   const std::string playerId = PlayGamesPlatform::Instance().GetUserId();
   ASSERT_FALSE(playerId.empty());
   EXPECT_EQ(engine::SceneManager::activeSceneName(), "game");
   const std::string userId = engine::Settings::GetString(kUserIdKey);
   EXPECT_FALSE(userId.empty());
-  auto log = Log();
-  EXPECT_THAT(log, Contains(HasSubstr("Server: no server configured; using the embedded")));
-  EXPECT_THAT(log, Contains("Register success : true"));
-  EXPECT_THAT(log, Contains("Register user_id : " + userId));
-  EXPECT_THAT(log, Contains(HasSubstr("GetUserInfoReply: {")));
-  EXPECT_THAT(log, Contains(HasSubstr("GetMissionInfo: {")));
-  EXPECT_THAT(log, Contains(HasSubstr("GetUserRankListReply: {")));
-  EXPECT_THAT(log, Not(Contains(HasSubstr("Login success"))));
+  auto lines = Log();
+  EXPECT_THAT(lines, Contains(HasSubstr("Server: no server configured; using the embedded")));
+  EXPECT_THAT(lines, Contains("Register success : true"));
+  EXPECT_THAT(lines, Contains("Register user_id : " + userId));
+  EXPECT_THAT(lines, Contains(HasSubstr("GetUserInfoReply: {")));
+  EXPECT_THAT(lines, Contains(HasSubstr("GetMissionInfo: {")));
+  EXPECT_THAT(lines, Contains(HasSubstr("GetUserRankListReply: {")));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("Login success"))));
   EXPECT_EQ(GamState::G_Gems, 30u) << "a new player's gems, from the server's record";
-  ExpectNoSecrets(log, playerId);
+  ExpectNoSecrets(lines, playerId);
 
   QuitGame();
-  world_.log().Clear();
-  world_.EnableDisplay({540, 960});
+  world().log().Clear();
+  world().EnableDisplay({540, 960});
   RunGameAndPressPlay();
   EXPECT_EQ(PlayGamesPlatform::Instance().GetUserId(), playerId) << "the same device id";
   EXPECT_EQ(engine::SceneManager::activeSceneName(), "game");
   EXPECT_EQ(engine::Settings::GetString(kUserIdKey), userId);
-  log = Log();
-  EXPECT_THAT(log, Contains("Login success : true"));
-  EXPECT_THAT(log, Contains("Login user_id : " + userId));
-  EXPECT_THAT(log, Contains(HasSubstr("GetUserInfoReply: {")));
-  EXPECT_THAT(log, Contains(HasSubstr("GetUserRankListReply: {")));
-  EXPECT_THAT(log, Not(Contains(HasSubstr("Register success"))));
-  ExpectNoSecrets(log, playerId);
+  lines = Log();
+  EXPECT_THAT(lines, Contains("Login success : true"));
+  EXPECT_THAT(lines, Contains("Login user_id : " + userId));
+  EXPECT_THAT(lines, Contains(HasSubstr("GetUserInfoReply: {")));
+  EXPECT_THAT(lines, Contains(HasSubstr("GetUserRankListReply: {")));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("Register success"))));
+  ExpectNoSecrets(lines, playerId);
 }
 
 }  // namespace
