@@ -58,6 +58,16 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, Pix
     *error = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back to a video driver that shows nothing; a window nobody can
+  // see would run on silently, so that is an error unless the driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    *error =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run with "
+        "--offscreen, or start a display server such as Xvfb and set DISPLAY";
+    return nullptr;
+  }
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
