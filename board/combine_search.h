@@ -104,6 +104,7 @@ class CombineSearch {
     inTemp_.clear();
     merged_.clear();
     mergeResults_.clear();
+    Snapshot(view);
     int current = NewCombine();
     vChecking = false;
     for (int row = 0; row < maxRows; ++row)
@@ -134,8 +135,11 @@ class CombineSearch {
   int FindCombine(const V& view, const Piece& item, CombinePos pos) {
     const CombinePos prev = vChecking ? CombinePos{pos.x, pos.y - 1} : CombinePos{pos.x - 1, pos.y};
     if (prev.x >= 0 && prev.y >= 0) {
-      const Piece next = view.PieceAt(prev.x, prev.y);
-      if (CheckColor(view, item, next)) return FindCombineInDic(prev);
+      if (snapshot_.empty()) {
+        if (CheckColor(view, item, view.PieceAt(prev.x, prev.y))) return FindCombineInDic(prev);
+      } else if (SnapshotMatches(Index(pos), Index(prev))) {
+        return FindCombineInDic(prev);
+      }
     }
     return NewCombine();
   }
@@ -226,8 +230,35 @@ class CombineSearch {
  private:
   int Index(CombinePos pos) const { return pos.y * maxCols + pos.x; }
 
+  // The board as the search starts: each cell's piece, colour and kind read once.
+  struct Cell {
+    Piece piece{};
+    int color = 0;
+    ItemsTypes kind = ItemsTypes::NONE;
+  };
+  void Snapshot(const V& view) {
+    snapshot_.resize(static_cast<std::size_t>(maxCols * maxRows));
+    for (int row = 0; row < maxRows; ++row) {
+      for (int col = 0; col < maxCols; ++col) {
+        Cell& cell = snapshot_[static_cast<std::size_t>(row * maxCols + col)];
+        cell.piece = view.PieceAt(col, row);
+        if (cell.piece == Piece{}) continue;
+        cell.color = view.Color(cell.piece);
+        cell.kind = view.Kind(cell.piece);
+      }
+    }
+  }
+  // CheckColor on the snapshot: the neighbour exists, has the item's colour and is neither a
+  // colour bomb nor an ingredient.
+  bool SnapshotMatches(int item, int neighbour) const {
+    const Cell& a = snapshot_[static_cast<std::size_t>(item)];
+    const Cell& b = snapshot_[static_cast<std::size_t>(neighbour)];
+    return b.piece != Piece{} && b.color == a.color && b.kind != ItemsTypes::BOMB &&
+           b.kind != ItemsTypes::INGREDIENT;
+  }
+
   void Visit(V& view, int col, int row, int& current) {
-    const Piece piece = view.PieceAt(col, row);
+    const Piece& piece = snapshot_[static_cast<std::size_t>(row * maxCols + col)].piece;
     if (piece == Piece{}) return;
     CheckMatches(view, piece, CombinePos{col, row}, current);
   }
@@ -289,4 +320,5 @@ class CombineSearch {
   std::vector<int> merged_;
   std::vector<int> mergeResults_;
   V* view_ = nullptr;  // the board of the search in progress
+  std::vector<Cell> snapshot_;
 };

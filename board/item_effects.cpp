@@ -71,6 +71,12 @@ void Item::SetAppeared() {
 void Item::StartIdleAnim() {
   if (destroying || !gameObject().activeInHierarchy()) return;
   StopIdleAnim();
+  if (xScale <= 0.f || yScale <= 0.f) {
+    // The appear clip can end before the piece's Start has taken its base scale.
+    const engine::Vector3 scale = transform().localScale();
+    xScale = scale.x;
+    yScale = scale.y;
+  }
   idleRoutine_ = StartRoutine(AnimIdleStart());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
+#include "engine/graphics/rect_transform.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
@@ -34,6 +35,16 @@ engine::Routine HideDelayed(engine::ObjectRef expl) {
     a->SetInteger("color", kExplRestColor);
   }
   obj->SetActive(false);
+}
+
+// Puts a canvas element at a world position. The canvas lays its elements out by their anchored
+// position, so that is set too.
+void PlaceOnCanvas(engine::GameObject& element, engine::Vector3 pos) {
+  element.transform().position(pos);
+  if (auto* rect = element.GetComponent<engine::RectTransform>()) {
+    const engine::Vector3 local = element.transform().localPosition();
+    rect->anchoredPosition = {local.x, local.y};
+  }
 }
 
 engine::Routine HideAfter(engine::ObjectRef word, float seconds) {
@@ -81,7 +92,7 @@ void LevelManager::ShowPopupScore(int value, engine::Vector3 pos, int color) {
   engine::GameObject* canvas = engine::GameObject::Find("CanvasScore");
   engine::GameObject* popup = engine::Instantiate(popupScore, canvas);
   if (!popup) return;
-  popup->transform().position(pos);
+  PlaceOnCanvas(*popup, pos);
   popup->transform().localScale(popup->transform().localScale() * (1.f / 1.5f));
   if (auto* text = popup->GetComponentInChildren<engine::Text>(true)) {
     text->text = std::to_string(value);
@@ -108,7 +119,7 @@ void LevelManager::ShowGratzWord() {
     const engine::Vector3 centre =
         CellLocalPosition(0, 0) * 0.5f + CellLocalPosition(maxCols - 1, maxRows - 1) * 0.5f;
     const engine::Vector3 origin = GameField->transform().position();
-    word->transform().position({origin.x + centre.x, origin.y + centre.y, origin.z - 1.f});
+    PlaceOnCanvas(*word, {origin.x + centre.x, origin.y + centre.y, origin.z - 1.f});
   }
   word->SetActive(true);
   StartRoutine(HideAfter(ref, kGratzShown));

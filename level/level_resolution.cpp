@@ -58,7 +58,10 @@ engine::Routine LevelManager::FallingDown() {
     combinedItems.clear();
     combinedItems = combineManager->GetCombine();
     if (!combinedItems.empty()) ++combo;
-    for (const auto& combination : combinedItems) {
+    // A copy: the list is shared with any other resolution running at the same time, and this
+    // loop pauses at special pieces.
+    const auto combinations = combinedItems;
+    for (const auto& combination : combinations) {
       for (const ItemRef& ref : combination) {
         Item* piece = ref.get();
         if (!piece) continue;

@@ -86,6 +86,8 @@ void ResolutionTest::ExpectQuietAndFull() {
       const engine::Vector3 want = cell->Position();
       EXPECT_NEAR(at.x, want.x, 1e-4) << c << "," << r;
       EXPECT_NEAR(at.y, want.y, 1e-4) << c << "," << r;
+      // The idle breathing moves the scale a little around the piece's size, never far off.
+      EXPECT_NEAR(piece->transform().localScale().x, 0.6f, 0.1f) << c << "," << r;
     }
   }
   EXPECT_EQ(static_cast<int>(engine::GameObject::FindGameObjectsWithTag("Item").size()), pieces);
