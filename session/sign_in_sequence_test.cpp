@@ -241,6 +241,8 @@ TEST_F(SignInTest, TheShippedStartSceneSignsInFromItsPlayButton) {
   RegisterSessionComponents(registry);
   ASSERT_TRUE(engine::SceneManager::LoadScene("start"));
   RunFrames(1);  // the platform answers
+  // Checked before Play: the scene "game" that Play opens names other layers' components.
+  EXPECT_FALSE(log.Contains("unknown component type"));
   ASSERT_TRUE(AndroidAPI::isLogIn);
   auto* play = engine::GameObject::Find("Play");
   ASSERT_NE(play, nullptr);
@@ -250,7 +252,6 @@ TEST_F(SignInTest, TheShippedStartSceneSignsInFromItsPlayButton) {
   EXPECT_THAT(server.Calls(),
               ElementsAre("Register", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
   EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
-  EXPECT_FALSE(log.Contains("unknown component type"));
 }
 
 TEST_F(SignInTest, TheEchoCheckLogsTheServersAnswer) {
