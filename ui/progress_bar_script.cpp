@@ -5,6 +5,10 @@
 
 #include "engine/graphics/rect_transform.h"
 #include "level/level_manager.h"
+#if __has_include("level/level_links.h")
+#include "level/level_links.h"
+#define PRISMDROP_HAS_LEVEL_LINKS 1
+#endif
 
 void ProgressBarScript::OnEnable() {
   Instance = this;
@@ -16,10 +20,20 @@ void ProgressBarScript::OnEnable() {
   LevelManager::initScoreBar = [self = engine::Handle<ProgressBarScript>(this)] {
     if (self) self->InitBar();
   };
+#ifdef PRISMDROP_HAS_LEVEL_LINKS
+  // Every score change fills the bar by the score's share of the three-star score.
+  LevelLinks::UpdateScoreBar = [self = engine::Handle<ProgressBarScript>(this)](float fraction) {
+    if (self) self->UpdateDisplay(fraction);
+  };
+#endif
 }
 
 void ProgressBarScript::OnDisable() {
-  if (Instance.get() == this) LevelManager::initScoreBar = nullptr;
+  if (Instance.get() != this) return;
+  LevelManager::initScoreBar = nullptr;
+#ifdef PRISMDROP_HAS_LEVEL_LINKS
+  LevelLinks::UpdateScoreBar = nullptr;
+#endif
 }
 
 float ProgressBarScript::fill() const {
