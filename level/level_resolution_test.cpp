@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/item.h"
+#include "engine/core/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/graphics/text.h"
@@ -160,6 +161,40 @@ TEST_F(Resolution, NoMovesReshufflesOnlyDuringPlay) {
   ASSERT_TRUE(RunUntil([&] { return lm->gameStatus() == GameState::Playing; }, 300));
   RunFrames(90);
   EXPECT_FALSE(old) << "the plain pieces were replaced";
+  ExpectQuietAndFull();
+}
+
+// --- Pieces the level engine converts or removes ---
+
+TEST_F(Resolution, PreLevelBoostsConvertAtMostThePlainPiecesThereAre) {
+  Board({"10 10", "00 00"});
+  lm->BoostStriped = 3;
+  std::vector<BoostType> spent;
+  LevelManager::spendBoost = [&](BoostType b) { spent.push_back(b); };
+  lm->SetPreBoosts();
+  LevelManager::spendBoost = nullptr;
+  EXPECT_EQ(lm->BoostStriped, 0);
+  EXPECT_EQ(spent, std::vector<BoostType>{BoostType::Stripes});
+  RunFrames(40);
+  for (int c = 0; c < 2; ++c) {
+    const ItemsTypes kind = PieceAt(c, 0)->currentType;
+    EXPECT_TRUE(kind == ItemsTypes::VERTICAL_STRIPPED || kind == ItemsTypes::HORIZONTAL_STRIPPED);
+    EXPECT_TRUE(PieceAt(c, 0)->boost);
+  }
+}
+
+TEST_F(Resolution, AHitSolidLayerFliesOffSpinning) {
+  Board({"10 14 10", "10 10 10"});
+  engine::GameObject* layer = Cell(1, 0)->block.back().get();
+  ASSERT_NE(layer, nullptr);
+  lm->destroyAnyway.push_back(PieceAt(0, 0));
+  lm->FindMatches();
+  ASSERT_TRUE(RunUntil([&] { return Cell(1, 0)->type == SquareTypes::EMPTY; }, 120));
+  auto* spin = layer->GetComponent<engine::Animator>();
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->currentState(), "BrickRotate");
+  ASSERT_TRUE(RunUntilQuiet());
+  EXPECT_NE(PieceAt(1, 0), nullptr) << "pieces fall into the freed cell";
   ExpectQuietAndFull();
 }
 
