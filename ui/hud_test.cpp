@@ -168,20 +168,28 @@ TEST_F(HudTest, TargetsPopupKeepsTwoDifferentCollectGoals) {
   EXPECT_FLOAT_EQ(Object("Canvas/PrePlay/Image/Ingr/Ingr1").transform().localPosition().x, -74.37f);
 }
 
-TEST_F(HudTest, KeepUIInScreenMovesAPopupBackFromTheLeftEdge) {
+TEST_F(HudTest, KeepUIInScreenMovesAPopupBackInsideTheScreen) {
   world().EnableDisplay({540, 960});
   engine::GameObject* canvasObj = engine::GameObject::Create("Probe");
-  auto* canvas = canvasObj->AddComponent<engine::Canvas>();
-  (void)canvas;
-  engine::GameObject* popup = engine::GameObject::Create("Popup", canvasObj);
-  popup->SetActive(false);
-  auto* rect = popup->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = {100.0f, 100.0f};
-  rect->anchoredPosition = {-260.0f, 0.0f};  // centre 10 pixels from the left edge
-  popup->AddComponent<KeepUIInScreen>();
-  popup->SetActive(true);
-  engine::Canvas::ForceUpdateCanvases();
-  EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -220.0f) << "centre 50 pixels from the left edge";
+  canvasObj->AddComponent<engine::Canvas>();  // one canvas unit per pixel
+  struct Case {
+    float centre, moved;  // screen x of the centre before and after, in pixels
+  };
+  // Width 100: 10 px from the left edge moves to 50; 10 px from the right edge moves to
+  // 540 - 100 / 3; well inside stays.
+  for (const Case& c :
+       {Case{10.0f, 50.0f}, Case{530.0f, 540.0f - 100.0f / 3.0f}, Case{200.0f, 200.0f}}) {
+    engine::GameObject* popup = engine::GameObject::Create("Popup", canvasObj);
+    popup->SetActive(false);
+    auto* rect = popup->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {100.0f, 100.0f};
+    rect->anchoredPosition = {c.centre - 270.0f, 0.0f};
+    popup->AddComponent<KeepUIInScreen>();
+    popup->SetActive(true);
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(rect->anchoredPosition.x + 270.0f, c.moved, 0.01f) << "centre at " << c.centre;
+    engine::Destroy(popup);
+  }
 }
 
 }  // namespace
