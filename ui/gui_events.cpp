@@ -45,6 +45,17 @@ void FillLeaderRows(const User::GetUserRankListReply& ranking) {
   }
 }
 
+// The level engine's social switch. Social features are off while the engine has no such
+// setting (the default there is off as well).
+template <class Engine>
+bool SocialEnabled(const Engine& levelEngine) {
+  if constexpr (requires(const Engine& e) { e.FacebookEnable; }) {
+    return levelEngine.FacebookEnable;
+  } else {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::string MaskedPlayerName(std::string_view name) {
@@ -116,5 +127,5 @@ void GUIEvents::Pause() {
 void GUIEvents::Update() {
   const std::string& own = name();
   if (own != "FaceBook" && own != "Share" && own != "FaceBookLogout") return;
-  if (LevelManager::THIS && !LevelManager::THIS->FacebookEnable) gameObject().SetActive(false);
+  if (LevelManager::THIS && !SocialEnabled(*LevelManager::THIS)) gameObject().SetActive(false);
 }

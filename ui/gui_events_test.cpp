@@ -175,7 +175,7 @@ TEST_F(GUIEventsTest, PauseOpensOnlyWhilePlayingButAlwaysClicks) {
 
 TEST_F(GUIEventsTest, SocialButtonsHideThemselvesWhileSocialFeaturesAreOff) {
   auto* engineObject = engine::GameObject::Create("LevelManager");
-  engineObject->AddComponent<LevelManager>()->FacebookEnable = false;
+  engineObject->AddComponent<LevelManager>();  // social features off, as by default
   auto* share = engine::GameObject::Create("Share");
   share->AddComponent<GUIEvents>();
   auto* other = engine::GameObject::Create("Settings");

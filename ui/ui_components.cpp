@@ -8,7 +8,10 @@
 #include "engine/graphics/graphics_components.h"
 #include "ui/animation_manager.h"
 #include "ui/counter.h"
+#include "ui/gui_events.h"
 #include "ui/level_screen.h"
+#include "ui/missions_panel.h"
+#include "ui/privacy_policy.h"
 #include "ui/progress_bar_script.h"
 #include "ui/restart_level.h"
 #include "ui/screen_helpers.h"
@@ -109,9 +112,26 @@ void RegisterHud(engine::ComponentRegistry& r) {
   r.Add<LevelScreen>("LevelScreen").Method("Pause", &LevelScreen::Pause);
 }
 
+// The main buttons' handlers, the privacy-policy button and the missions panel.
+void RegisterMainButtons(engine::ComponentRegistry& r) {
+  r.Add<GUIEvents>("GUIEvents")
+      .Method("SettingsMenu", &GUIEvents::SettingsMenu)
+      .Method("MissionMenu", &GUIEvents::MissionMenu)
+      .Method("AchievementMenu", &GUIEvents::AchievementMenu)
+      .Method("LeaderboardMenu", &GUIEvents::LeaderboardMenu)
+      .Method("Play", &GUIEvents::Play)
+      .Method("Pause", &GUIEvents::Pause);
+  r.Add<PrivacyPolicy>("PrivacyPolicy", [](PrivacyPolicy& p, engine::FieldReader& f) {
+     f.Read("url", p.url);
+   }).Method("PolicyButton", &PrivacyPolicy::PolicyButton);
+  r.Add<MissionMessage>("MissionMessage")
+      .Method("getMissionPrize", &MissionMessage::getMissionPrize);
+}
+
 }  // namespace
 
 void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterPopups(registry);
   RegisterHud(registry);
+  RegisterMainButtons(registry);
 }
