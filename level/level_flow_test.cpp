@@ -364,6 +364,35 @@ TEST_F(LevelFlow, LineOfFourMarksTheDraggedPieceAlongTheSwap) {
   EXPECT_EQ(lm->moveID, 1);
 }
 
+TEST_F(LevelFlow, CollectedPiecesFlyToTheirGoalIconAndTheLastFlightEndsTheLevel) {
+  PlayBoard();
+  engine::GameObject* icon = engine::GameObject::Create("goal icon");
+  icon->transform().position({5.f, 8.f, 0.f});
+  TargetObject goal;
+  goal.type = Target::COLLECT;
+  goal.color = 4;
+  goal.targetCount = 3;
+  goal.guiObj = icon;
+  lm->targetObject = {goal};
+  PieceAt(2, 3)->SwitchDirection({0.f, 0.5f, 0.f});  // down: 4 4 4 in the bottom row
+  ASSERT_TRUE(RunUntil([&] { return lm->ingredientFly; }, 120));
+  // Three pieces collected, three copies in the air.
+  const auto flying = [] {
+    int n = 0;
+    for (engine::GameObject* obj : engine::GameObject::RootObjects())
+      n += obj->name() == "flyingItem" ? 1 : 0;
+    return n;
+  };
+  RunFrames(10);  // each destroyed piece reports itself as its destruction runs
+  EXPECT_EQ(lm->targetObject[0].countCollected, 3);
+  EXPECT_EQ(flying(), 3);
+  // Each flight lasts 0.8 to 1.25 s and removes its copy.
+  ASSERT_TRUE(RunUntil([&] { return flying() == 0; }, 120));
+  EXPECT_FALSE(lm->ingredientFly);
+  // The goal is met with moves left: the end bonus starts.
+  EXPECT_TRUE(RunUntil([&] { return lm->gameStatus() == GameState::PreWinAnimations; }, 120));
+}
+
 // --- Touch handling ---
 
 TEST_F(LevelFlow, TouchPicksUpAPieceAndRaisesOnStartPlay) {
