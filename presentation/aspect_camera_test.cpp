@@ -31,6 +31,7 @@ class AspectCameraTest : public BoardTest {
     }
     level = LevelText(text, cols, rows);
     lm->gameStatus(GameState::PrepareGame);  // raises OnEnterGame
+    engineSize = camera->orthographicSize;   // the level engine's own size for a level
     Load(level);
     lm->gameStatus(GameState::WaitForPopup);
     RunFrames(3);
@@ -39,6 +40,7 @@ class AspectCameraTest : public BoardTest {
   engine::Camera* camera = nullptr;
   AspectCamera* fitting = nullptr;
   std::string level;
+  float engineSize = 0.f;
 };
 
 TEST_F(AspectCameraTest, TheMapIsEightUnitsWide) {
@@ -75,7 +77,7 @@ TEST_F(AspectCameraTest, TheBoardAndItsMarginsFit) {
 TEST_F(AspectCameraTest, ABoardWithoutPiecesKeepsTheCameraSize) {
   Enter(3, 3, 1080, 1920, "00");
   ASSERT_FALSE(lm->GetItems().empty());
-  EXPECT_FLOAT_EQ(camera->orthographicSize, 5.3f);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, engineSize);
 }
 
 TEST_F(AspectCameraTest, AnInactiveFittingIgnoresTheEvents) {

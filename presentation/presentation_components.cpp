@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "presentation/aspect_camera.h"
+#include "presentation/hand_tutorial.h"
 #include "presentation/tutorial.h"
+#include "presentation/tutorial_manager.h"
 
 namespace {
 
@@ -22,6 +24,12 @@ void ReadTutorialFields(Tutorial& t, engine::FieldReader& f) {
   f.Read("i", t.i);
 }
 
+void ReadTutorialManagerFields(TutorialManager& t, engine::FieldReader& f) {
+  f.Read("tutorial", t.tutorial);
+  f.Read("text", t.text);
+  f.Read("canvas", t.canvas);
+}
+
 }  // namespace
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
@@ -31,4 +39,14 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
       .Method("Next", &Tutorial::Next)
       .Method("Back", &Tutorial::Back)
       .Method("SetImage", &Tutorial::SetImage);
+  registry.Add<TutorialManager>("TutorialManager", &ReadTutorialManagerFields)
+      .Method("CheckNewTarget", &TutorialManager::CheckNewTarget)
+      .Method("DisableTutorial", &TutorialManager::DisableTutorial)
+      .Method("ShowStarsTutorial", &TutorialManager::ShowStarsTutorial);
+  registry
+      .Add<HandTutorial>("HandTutorial",
+                         [](HandTutorial& h, engine::FieldReader& f) {
+                           f.Read("tutorialManager", h.tutorialManager);
+                         })
+      .Method("PrepareAnimateHand", &HandTutorial::PrepareAnimateHand);
 }
