@@ -43,11 +43,14 @@ class MapCamera : public engine::Component {
   void Update() override;
   void LateUpdate() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void Glide(float dt);
   // True for the whole of a drag that began over the user interface.
   bool dragOverUi_ = false;
+  // The camera that answers the level engine's calls (the last one created).
+  static inline engine::ObjectId linksOwner_;
 };
 
 // Reads "Camera" (a camera's object path) and "Bounds" ({"center": [x, y], "size": [w, h]}).

@@ -1,5 +1,6 @@
 // The map camera: drag that follows the finger, glide, bounds, no drag over the interface.
 #include "engine/graphics/camera.h"
+#include "level/level_links.h"
 #include "map/map_test_fixture.h"
 
 namespace {
@@ -98,6 +99,23 @@ TEST_F(MapCameraTest, BoundsKeepTheViewInsideAndANarrowMapPinsTheUpperLimit) {
     EXPECT_FLOAT_EQ(clamped.x, 2.0f - halfWidth);
     EXPECT_FLOAT_EQ(clamped.y, 3.0f - 5.0f);
   }
+}
+
+TEST_F(MapCameraTest, TheLevelEngineSwitchesAndPlacesTheMapCamera) {
+  LoadCamera();
+  ASSERT_TRUE(LevelLinks::SetMapCameraX && LevelLinks::EnableMapCamera);
+  Controller().SetPosition({10, 7});
+  LevelLinks::SetMapCameraX(0.0f);
+  EXPECT_FLOAT_EQ(CameraAt().x, 0.0f);
+  EXPECT_FLOAT_EQ(CameraAt().y, 7.0f) << "keeps its height";
+  LevelLinks::EnableMapCamera(false);
+  EXPECT_FALSE(Controller().enabled());
+  LevelLinks::EnableMapCamera(true);
+  EXPECT_TRUE(Controller().enabled());
+  engine::Destroy(&TestWorld::Get("MapCamera"));
+  world_.RunFrames(1);
+  EXPECT_FALSE(LevelLinks::SetMapCameraX) << "a camera that is gone answers no more";
+  EXPECT_FALSE(LevelLinks::EnableMapCamera);
 }
 
 TEST_F(MapCameraTest, TheMapCentresTheCharacterWhenItIsShown) {
