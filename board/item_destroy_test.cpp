@@ -4,6 +4,7 @@
 #include <set>
 
 #include "board/item_effects.h"
+#include "engine/core/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "level/resolution_test_support.h"
@@ -140,6 +141,7 @@ TEST_F(ItemDestroy, TheTimeBonusAddsFiveSecondsOnlyInPlay) {
     piece->DestroyItem(true);
     EXPECT_EQ(lm->Limit - before, k.added);
     EXPECT_EQ(marker->parent(), nullptr) << "the marker flies off on its own";
+    EXPECT_EQ(marker->GetComponent<engine::Animator>()->currentState(), "5secfly");
   }
 }
 
