@@ -25,7 +25,7 @@ class Counter_ : public engine::Component {
   // ingredients, collect.
   std::array<std::string, 4> targetDiscriptions = {
       "Score %n points to win", "Clear every jelly block", "Bring the ingredients down",
-      "Collect the pieces shown"};
+      "Collect the pieces of the goals"};
 
   // Colours of the limit label: normal, and in the last 30 seconds of a timed level.
   static constexpr engine::Color kNormalText = engine::Color::white();

@@ -3,7 +3,6 @@
 
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
-#include "ui/animation_manager.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ void LevelScreen::Awake() {
   // The engine showed the map before this screen existed.
   if (lm->Level.get() == &gameObject() && lm->gameStatus() == GameState::Map)
     gameObject().SetActive(false);
-}
-
-void LevelScreen::Pause() {
-  LevelManager* lm = LevelManager::THIS.get();
-  if (lm && lm->gameStatus() == GameState::Playing) ShowGlobalPanel("MenuPause");
 }
 
 void LevelScreen::Update() {

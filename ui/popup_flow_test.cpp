@@ -61,7 +61,10 @@ TEST_F(PopupFlowTest, PlayWithoutLivesOpensTheLifeShopInstead) {
 
 TEST_F(PopupFlowTest, PauseStopsTimeAndPlayResumes) {
   Playing(10);
-  Show("CanvasGlobal/MenuPause");
+  lm().Level->SetActive(true);
+  Object("Canvas/Boosts/Strip/Pause").GetComponent<engine::Button>()->Press();
+  RunSeconds(0.5f);
+  ASSERT_TRUE(IsShown("CanvasGlobal/MenuPause")) << "the level screen's pause button";
   EXPECT_EQ(lm().gameStatus(), GameState::Pause);
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   Call("CanvasGlobal/MenuPause", "Play");

@@ -109,7 +109,7 @@ void RegisterHud(engine::ComponentRegistry& r) {
     f.Read("changeBackgoundEveryLevels", b.changeBackgoundEveryLevels);
   });
   r.Add<KeepUIInScreen>("KeepUIInScreen");
-  r.Add<LevelScreen>("LevelScreen").Method("Pause", &LevelScreen::Pause);
+  r.Add<LevelScreen>("LevelScreen");
 }
 
 // The main buttons' handlers, the privacy-policy button and the missions panel.

@@ -286,8 +286,9 @@ def target_icon():
 
 
 def boost_bar():
-    pause = button("Pause", "ui/pause", (-214, 0), (86, 86), None,
-                   [("Canvas", "Pause")])
+    # The pause button is one of the main buttons: GUIEvents opens the pause popup while playing.
+    pause = button("Pause", "ui/pause", (-214, 0), (86, 86), None, [(".", "Pause")])
+    pause["components"].append({"type": "GUIEvents"})
     icons = [boost_icon(kind, kind, "boosts/" + kind, (-96 + i * 104, 0), "3")
              for i, kind in enumerate(["ExtraMoves", "Bomb", "Hand", "Random_color"])]
     strip = node("Strip", [rect((0, 70), (540, 130), (0.5, 0)),
