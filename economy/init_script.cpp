@@ -15,6 +15,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/settings.h"
 #include "engine/graphics/sprite_renderer.h"
+#include "level/level_links.h"
 #include "level/level_manager.h"
 #include "level/sound_base.h"
 #include "session/gam_state.h"
@@ -32,6 +33,7 @@ constexpr int kFrameRate = 60;  // frames per second asked of the engine
 void InitScript::Awake() {
   engine::Application::targetFrameRate(kFrameRate);
   Instance = this;
+  InstallLevelLinks();
 
   RestLifeTimer = engine::Settings::GetFloat("RestLifeTimer", 0.0f);
   DateOfExit = engine::Settings::GetString("DateOfExit", "");
@@ -126,7 +128,41 @@ void InitScript::OnDisable() {
 }
 
 void InitScript::OnDestroy() {
-  if (Instance.get() == this) Instance.reset();
+  if (Instance.get() != this) return;
+  Instance.reset();
+  ClearLevelLinks();
+}
+
+// Each call goes to the wallet alive at the time of the call; without one it does nothing.
+void InitScript::InstallLevelLinks() {
+  const auto spend = [](BoostType type) {
+    if (Instance) Instance->SpendBoost(type);
+  };
+  LevelManager::spendBoost = spend;
+  LevelLinks::SpendBoost = spend;
+  LevelLinks::CheckAdsEvents = [](GameState state) {
+    if (Instance) Instance->CheckAdsEvents(state);
+  };
+  LevelLinks::AddLife = [](int count) {
+    if (Instance) Instance->AddLife(count);
+  };
+  LevelLinks::ShowRate = [] {
+    if (Instance) Instance->ShowRate();
+  };
+  LevelLinks::ShowRateEvery = [] { return Instance ? Instance->ShowRateEvery : 0; };
+  LevelLinks::losingLifeEveryGame = [] { return Instance && Instance->losingLifeEveryGame; };
+  LevelLinks::StoreDateOfExit = [] { DateOfExit = DateTimeText(WallClock::Now()); };
+}
+
+void InitScript::ClearLevelLinks() {
+  LevelManager::spendBoost = nullptr;
+  LevelLinks::SpendBoost = nullptr;
+  LevelLinks::CheckAdsEvents = nullptr;
+  LevelLinks::AddLife = nullptr;
+  LevelLinks::ShowRate = nullptr;
+  LevelLinks::ShowRateEvery = nullptr;
+  LevelLinks::losingLifeEveryGame = nullptr;
+  LevelLinks::StoreDateOfExit = nullptr;
 }
 
 // ---- Every frame ---------------------------------------------------------------------------

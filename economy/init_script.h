@@ -98,6 +98,9 @@ class InitScript : public engine::Component {
   void AddCameraFitting();
   void ApplyVolumes();
   static void HidePopups();
+  // Installs (and clears) the calls the level engine makes into the wallet; it cannot link it.
+  static void InstallLevelLinks();
+  static void ClearLevelLinks();
   // Stores the lives and flushes the store.
   void SaveLives();
   // The pause/quit save (`alwaysTimer` false) or the unload save (`alwaysTimer` true).

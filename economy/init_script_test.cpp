@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
+#include "level/level_links.h"
 #include "level/level_manager.h"
 #include "session/gam_state.h"
 
@@ -357,4 +358,27 @@ TEST_F(EconomyTest, TheShippedWalletTemplateHoldsTheWalletWithItsDocumentedSetti
   EXPECT_EQ(wallet.ShowRateEvery, 0);
   EXPECT_EQ(wallet.dailyRewardedFrequency, 0);
   EXPECT_FALSE(log().Contains("ERROR")) << ::testing::PrintToString(log().texts());
+}
+
+TEST_F(EconomyTest, TheLevelEngineReachesTheWalletOnlyWhileItExists) {
+  InitScript& wallet = LoadGame(R"(, "ShowRateEvery": 3, "losingLifeEveryGame": true,
+                                    "adsEvents": [{"gameEvent": "Win"}])");
+  InitScript::lifes(2);
+  LevelLinks::AddLife(1);
+  EXPECT_EQ(InitScript::lifes(), 3);
+  EXPECT_EQ(LevelLinks::RateEvery(), 3);
+  EXPECT_TRUE(LevelLinks::LosingLifeEveryGame());
+  LevelLinks::CheckAdsEvents(GameState::Win);
+  EXPECT_EQ(wallet.adsEvents[0].calls, 1);
+  LevelLinks::ShowRate();
+  EXPECT_TRUE(wallet.rate->activeSelf());
+  Advance(seconds(5));
+  LevelLinks::StoreDateOfExit();
+  EXPECT_EQ(InitScript::DateOfExit, DateTimeText(kEconomyTestStart + seconds(5)));
+
+  UnloadGame();
+  RunFrames(1);
+  EXPECT_FALSE(LevelLinks::AddLife);
+  EXPECT_FALSE(LevelManager::spendBoost);
+  EXPECT_EQ(LevelLinks::RateEvery(), 0);
 }

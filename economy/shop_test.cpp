@@ -26,14 +26,6 @@ constexpr const char* kMenuPlayIcons = "CanvasGlobal/MenuPlay/Image/";
 
 class ShopTest : public EconomyServerTest {
  protected:
-  void SetUp() override {
-    EconomyServerTest::SetUp();
-    // The level engine's armed boost, as the level flow keeps it.
-    ArmedBoost::get = [this] { return armed_; };
-    ArmedBoost::arm = [this](BoostIcon* icon) { armed_ = icon; };
-    ArmedBoost::clear = [this] { armed_ = nullptr; };
-  }
-
   // The game with the level popup open, at the given level status.
   void LoadWithLevelPopup(GameState status = GameState::Map) {
     LoadGame();
@@ -63,7 +55,8 @@ class ShopTest : public EconomyServerTest {
     RunFrames(1);
   }
 
-  BoostIcon* armed_ = nullptr;
+  // The in-level boost the level engine holds armed.
+  static BoostIcon* Armed() { return LevelManager::THIS->activatedBoost.get(); }
 };
 
 struct PreLevelKind {
@@ -173,15 +166,15 @@ TEST_F(ShopTest, AnInLevelIconArmsAndATapOnTheArmedIconDisarmsItWithoutUsingIt) 
   LoadWithLevelPopup(GameState::Playing);
   BoostIcon& hand = Icon("Level/Hand");
   hand.ActivateBoost();
-  EXPECT_EQ(armed_, &hand);
+  EXPECT_EQ(Armed(), &hand);
   hand.ActivateBoost();
-  EXPECT_EQ(armed_, nullptr);
+  EXPECT_EQ(Armed(), nullptr);
   EXPECT_EQ(Uploads(), 0u);  // disarming by tap uses nothing
 
   // Not while the board blocks dragging.
   LevelManager::THIS->DragBlocked(true);
   hand.ActivateBoost();
-  EXPECT_EQ(armed_, nullptr);
+  EXPECT_EQ(Armed(), nullptr);
 }
 
 TEST_F(ShopTest, IconsDoNothingWhileTheLevelIsBeingPrepared) {
@@ -195,7 +188,7 @@ TEST_F(ShopTest, IconsDoNothingWhileTheLevelIsBeingPrepared) {
     EXPECT_FALSE(Icon(std::string(kMenuPlayIcons) + "Boost1").check);
     EXPECT_EQ(LevelManager::THIS->BoostColorfullBomb, 0);
     EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
-    EXPECT_EQ(armed_, nullptr);
+    EXPECT_EQ(Armed(), nullptr);
   }
 }
 
@@ -267,7 +260,7 @@ TEST_F(ShopTest, KindsNobodyCountsAreNotSold) {
   SetGems(500);
   Icon("Level/Bomb").ActivateBoost();  // its label shows 0
   EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
-  EXPECT_EQ(armed_, nullptr);
+  EXPECT_EQ(Armed(), nullptr);
   EXPECT_TRUE(log().Contains("the boost shop sells no Bomb boosts"));
 
   Object("CanvasGlobal/BoostShop")->SetActive(true);
@@ -437,7 +430,7 @@ TEST_F(ShopTest, TheShippedInLevelButtonsAreLockedAndDoNothing) {
     EXPECT_TRUE(icon.IsLocked());
     EXPECT_EQ(icon.BoostCount(), 0);
     Press(std::string("Shipped") + kind);
-    EXPECT_EQ(armed_, nullptr);
+    EXPECT_EQ(Armed(), nullptr);
     EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
   }
   EXPECT_FALSE(log().Contains("ERROR")) << ::testing::PrintToString(log().texts());
@@ -450,4 +443,32 @@ TEST_F(ShopTest, TheShippedPreLevelButtonsChooseThroughTheirButton) {
   Press(std::string(kMenuPlayIcons) + "Boost3");
   EXPECT_EQ(LevelManager::THIS->BoostPackage, 5);
   EXPECT_TRUE(IsShown(std::string(kMenuPlayIcons) + "Boost3/Indicator/Image/Check"));
+}
+
+// ---- Boosts used by the level engine -------------------------------------------------------
+
+TEST_F(ShopTest, StartingALevelSpendsEachChosenPreLevelBoostOnce) {
+  LoadWithLevelPopup();
+  GamState::Item_ColorfulBomb = 2;
+  GamState::Item_Stripes = 1;
+  RunFrames(1);
+  Icon(std::string(kMenuPlayIcons) + "Boost1").ActivateBoost();
+  Icon(std::string(kMenuPlayIcons) + "Boost2").ActivateBoost();
+
+  LevelManager::THIS->SetPreBoosts();
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 1u);
+  EXPECT_EQ(GamState::Item_Stripes, 0u);
+  EXPECT_EQ(GamState::Item_Packages, 0u);
+  ASSERT_EQ(Uploads(), 2u);
+  EXPECT_EQ(LastUpload().item_a(), 1u);
+  EXPECT_EQ(LastUpload().item_b(), 0u);
+}
+
+TEST_F(ShopTest, AnArmedBoostUsedInPlayIsToldToTheServer) {
+  LoadWithLevelPopup(GameState::Playing);
+  Icon("Level/Hand").ActivateBoost();
+  ASSERT_EQ(LevelManager::THIS->ActivatedBoost(), BoostType::Hand);
+  LevelManager::THIS->ActivatedBoost(BoostType::None);  // the free swap used it
+  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_EQ(GamState::Item_ColorfulBomb + GamState::Item_Stripes + GamState::Item_Packages, 0u);
 }

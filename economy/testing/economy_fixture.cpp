@@ -11,6 +11,8 @@
 #include "engine/graphics/graphics_components.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
+#include "level/level_links.h"
+#include "level/level_manager.h"
 #include "level/sound_base.h"
 #include "session/gam_state.h"
 
@@ -42,6 +44,8 @@ void ResetProcessState() {
   ArmedBoost::get = nullptr;
   ArmedBoost::arm = nullptr;
   ArmedBoost::clear = nullptr;
+  LevelLinks::Reset();
+  LevelManager::spendBoost = nullptr;
   SoundBase::Instance.reset();
 }
 
