@@ -116,7 +116,12 @@ void CascadeFrames(benchmark::State& state, bool display) {
     ++frame;
     if (board.lm->resolutionsRunning() == 0) {
       state.PauseTiming();
-      if (pngDir) pngDir = nullptr;  // only the first cascade is written
+      if (pngDir) {
+        // The quiet board, with the praise word of a long cascade; only the first is written.
+        board.world->RunFrames(20);
+        board.world->SavePng(std::filesystem::path(pngDir) / "cascade_end.png");
+        pngDir = nullptr;
+      }
       restart();
       state.ResumeTiming();
     } else if (pngDir && frame % 6 == 0 && shot < 24) {
