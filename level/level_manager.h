@@ -232,6 +232,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
 
   // Installs the boost icons' links and sets the first status (Map); run when created.
   void StartFlow();
+  static void InstallArmedBoostLinks();
   static bool DeveloperKeysWanted();
   void MenuPlayEvent();
   // The armed boost's kind, or None.
