@@ -1,0 +1,87 @@
+#!/bin/sh
+# Writes the table of the shipped levels into assets/Levels/README.md: for every level its goal,
+# its limit, and the autoplay bot's win rate and average stars over RUNS runs (seeds 1 .. RUNS, so
+# the table comes out the same every time for the same levels and code).
+#
+#   tools/level-table.sh [BUILD_DIR] [RUNS]        defaults: build, 200
+#
+# Needs BUILD_DIR/bin/prismdrop-sim (ninja -C BUILD_DIR prismdrop-sim). Levels run in parallel,
+# one per processor.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+RUNS=${2:-200}
+SIM=$BUILD/bin/prismdrop-sim
+LEVELS=$ROOT/assets/Levels
+README=$LEVELS/README.md
+START='<!-- level-table:start -->'
+END='<!-- level-table:end -->'
+
+case $RUNS in '' | *[!0-9]*) echo "level-table: RUNS must be a whole number" >&2; exit 2 ;; esac
+[ -x "$SIM" ] || { echo "level-table: no $SIM; build it with: ninja -C $BUILD prismdrop-sim" >&2; exit 1; }
+grep -q "^$START\$" "$README" && grep -q "^$END\$" "$README" ||
+  { echo "level-table: $README lacks the lines $START and $END" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Level numbers 1 and up (level 0 is the showcase the map never opens).
+numbers=$(ls "$LEVELS" | sed -n 's/^\([0-9][0-9]*\)\.txt$/\1/p' | sort -n | awk '$1 > 0')
+[ -n "$numbers" ] || { echo "level-table: no levels in $LEVELS" >&2; exit 1; }
+
+# One JSON line per level: {"level":"Levels/3","runs":200,"winRate":0.9,"avgStars":2.1,...}
+jobs=$(nproc 2>/dev/null || echo 2)
+echo "$numbers" | xargs -P "$jobs" -I {} sh -c \
+  '"$1" --assets "$2" --autoplay --level Levels/{} --runs "$3" --seed 1 > "$4/{}.json"' \
+  sh "$SIM" "$ROOT/assets" "$RUNS" "$work"
+
+# The goal and limit of a level file, as table cells: "collect 20 orange, 15 green | 25 moves".
+describe() {
+  awk '
+    BEGIN { split("red orange yellow green blue purple", colour, " ")
+            split("acorn cherry", ingredient, " "); split("acorns cherries", ingredients, " ") }
+    /^MODE/          { mode = $2 }
+    /^LIMIT/         { split($2, l, "/"); kind = l[1]; limit = l[2] }
+    /^STARS/         { split($2, s, "/"); score = s[1] }
+    /^COLLECT COUNT / { n = split($3, counts, "/") }
+    /^COLLECT ITEMS / { split($3, items, "/") }
+    /^[0-9][0-9]/    { for (i = 1; i <= NF; i++) {
+                         c = substr($i, 1, 1); if (c == "2") blocks += 1; if (c == "5") blocks += 2 } }
+    END {
+      if (mode == 0) goal = "score " score
+      else if (mode == 3) goal = "clear " blocks " block layers"
+      else {
+        goal = (mode == 1 ? "collect " : "bring down ")
+        for (i = 1; i <= n; i++)
+          goal = goal (i > 1 ? ", " : "") counts[i] " " (mode == 1 ? colour[items[i]] : \
+                 (counts[i] == 1 ? ingredient[items[i]] : ingredients[items[i]]))
+      }
+      printf "%s | %s", goal, (kind == 1 ? limit " s" : limit " moves")
+    }' "$1"
+}
+
+field() { sed -n "s/.*\"$1\":\([0-9.]*\).*/\1/p" "$2"; }
+
+{
+  echo "$START"
+  echo "| level | goal | limit | bot wins | bot stars |"
+  echo "|---:|---|---|---:|---:|"
+  for n in $numbers; do
+    out=$work/$n.json
+    win=$(field winRate "$out")
+    stars=$(field avgStars "$out")
+    [ -n "$win" ] || { echo "level-table: level $n: $(cat "$out")" >&2; exit 1; }
+    printf '| %s | %s | %s %% | %s |\n' "$n" "$(describe "$LEVELS/$n.txt")" \
+      "$(awk -v w="$win" 'BEGIN { printf "%.1f", w * 100 }')" "$stars"
+  done
+  echo "$END"
+} > "$work/table.md"
+
+# The table replaces whatever stood between the two marker lines.
+awk -v table="$work/table.md" -v start="$START" -v end="$END" '
+  $0 == start { while ((getline line < table) > 0) print line; skip = 1; next }
+  $0 == end   { skip = 0; next }
+  !skip' "$README" > "$work/README.md"
+cp "$work/README.md" "$README"
+echo "level-table: $(echo "$numbers" | wc -l) levels, $RUNS runs each, written to $README"
