@@ -3,9 +3,9 @@
 //
 // The popup controller (AnimationManager, in ui/) derives from ShopHandlers and gives CloseMenu:
 //   class AnimationManager : public engine::Component, public ShopHandlers { ... };
-// and registers the handlers with its type:
-//   .Method("BuyGems", &AnimationManager::BuyGems).Method("BuyLifeShop", ...)
-//   .Method("BuyLife", &AnimationManager::BuyLife)
+// and registers the handlers with its type through members of its own that forward to these (as
+// EconomyPopup does below): a pointer to a ShopHandlers member converted to one of the component
+// type points into the base part, which the undefined-behaviour sanitizer reports when called.
 // The boost shop finds the handlers on its panel as GetComponent<ShopHandlers>(), so either
 // controller serves it.
 #pragma once
@@ -42,6 +42,10 @@ class EconomyPopup : public engine::Component, public ShopHandlers {
 
   // Click, swish, hide the panel; a menu state returns to idle.
   void CloseMenu() override;
+  // The shop handlers as members of this component type, for registration by name.
+  void BuyGems() { ShopHandlers::BuyGems(); }
+  void BuyLifeShop() { ShopHandlers::BuyLifeShop(); }
+  void BuyLife(engine::GameObject* button) { ShopHandlers::BuyLife(button); }
   // Opens the wallet's RateURL in the browser and, when it opened, stores 1 under "Rated".
   void GoRate();
 
