@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "level/level_types.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
 namespace sim {
@@ -70,7 +71,7 @@ std::string CheckArgs(const Command& c) {
   };
   if (c.name == "seed") return needInt(0, 0, 0x7fffffffffffffffLL);
   if (c.name == "target") {
-    if (a[0] != "SCORE" && a[0] != "COLLECT" && a[0] != "INGREDIENT" && a[0] != "BLOCKS")
+    if (!TargetFromName(a[0]))
       return "\"" + a[0] + "\" is not a goal (SCORE, COLLECT, INGREDIENT, BLOCKS)";
     if (auto e = needInt(1, 0, 1000000000); !e.empty()) return e;
     if (a[0] == "COLLECT" && a.size() != 3) return "COLLECT needs its colour";
@@ -220,10 +221,7 @@ int RunScenario(const ParsedScenario& scenario, const std::filesystem::path& fol
       seed = static_cast<uint64_t>(*Integer(a[0]));
     } else if (c.name == "target") {
       GoalSpec g;
-      g.type = a[0] == "SCORE"        ? Target::SCORE
-               : a[0] == "COLLECT"    ? Target::COLLECT
-               : a[0] == "INGREDIENT" ? Target::INGREDIENT
-                                      : Target::BLOCKS;
+      g.type = *TargetFromName(a[0]);
       g.count = static_cast<int>(*Integer(a[1]));
       g.which = a.size() == 3 ? static_cast<int>(*Integer(a[2])) : 0;
       goals.push_back(g);

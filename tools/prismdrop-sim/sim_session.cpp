@@ -31,20 +31,6 @@ bool MovesOnByItself(GameState s) {
 // Game time a level may take to be built, filled and slid in before it counts as broken.
 constexpr float kPrepareLimitSeconds = 30.f;
 
-const char* TargetName(Target t) {
-  switch (t) {
-    case Target::SCORE:
-      return "SCORE";
-    case Target::COLLECT:
-      return "COLLECT";
-    case Target::INGREDIENT:
-      return "INGREDIENT";
-    case Target::BLOCKS:
-      return "BLOCKS";
-  }
-  return "SCORE";
-}
-
 }  // namespace
 
 std::optional<Direction> DirectionFromName(const std::string& name) {
@@ -289,7 +275,7 @@ std::string Session::StateJson() const {
   nlohmann::ordered_json targets = nlohmann::ordered_json::array();
   for (const TargetObject& t : lm_->targetObject) {
     nlohmann::ordered_json g;
-    g["type"] = TargetName(t.type);
+    g["type"] = std::string(ToString(t.type));
     g["color"] = t.color;
     g["targetCount"] = t.targetCount;
     g["countCollected"] = t.countCollected;
