@@ -67,5 +67,6 @@ void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f) {
   f.Read("star3Anim", lm.star3Anim);
   f.Read("Level", lm.Level);
   f.Read("LevelsMap", lm.LevelsMap);
+  f.Read("FacebookEnable", lm.FacebookEnable);
   ReadResolutionFields(lm, f);  // --- Resolution ---
 }

@@ -85,6 +85,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::ObjectRef blocksObject, ingrObject, scoreTargetObject;  // HUD goal panels
   engine::ObjectRef star1Anim, star2Anim, star3Anim;              // HUD star marks
   engine::ObjectRef Level, LevelsMap;                             // level screen and map
+  bool FacebookEnable = false;  // social buttons ("FaceBook", "Share"...) are shown
 
   // The HUD score bar installs this while it exists; a "STARS" line calls it to re-place the
   // star marks for the new thresholds.
