@@ -121,6 +121,10 @@ engine::Routine Item::Switching() {
 
   const engine::Vector3 from = transform().position();
   const engine::Vector3 target = neighbour->Position();
+  // The swap's axis from the two cells' board coordinates (rows grow downward), exact whatever
+  // the board's scale, so a striped piece's direction never depends on rounding.
+  const engine::Vector3 axis{static_cast<float>(own->col - neighbour->col),
+                             static_cast<float>(neighbour->row - own->row), 0.f};
   const engine::Vector3 front03{0.f, 0.f, -0.3f}, front02{0.f, 0.f, -0.2f};
   co_await Slide(a, from, target + front03, b, target + front02, from);
   lm = Engine();
@@ -155,7 +159,6 @@ engine::Routine Item::Switching() {
   lm->lastDraggedItem = a;
   lm->lastSwitchedItem = b;
   const SwapMarks marks = MarkEarnedSpecials(in, verdict);
-  const engine::Vector3 axis = from - target;
   if (marks.draggedIsB) {
     lm->lastDraggedItem = b;
     lm->lastSwitchedItem = a;

@@ -30,6 +30,8 @@ class AspectCameraTest : public BoardTest {
       text += "\n";
     }
     level = LevelText(text, cols, rows);
+    // Drawn at full scale, so cell centres are squareWidth (1.2) world units apart.
+    lm->GameField->transform().localScale(engine::Vector3::one());
     lm->gameStatus(GameState::PrepareGame);  // raises OnEnterGame
     engineSize = camera->orthographicSize;   // the level engine's own size for a level
     Load(level);
