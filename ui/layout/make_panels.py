@@ -289,7 +289,11 @@ def boost_bar():
     # The pause button is one of the main buttons: GUIEvents opens the pause popup while playing.
     pause = button("Pause", "ui/pause", (-214, 0), (86, 86), None, [(".", "Pause")])
     pause["components"].append({"type": "GUIEvents"})
-    icons = [boost_icon(kind, kind, "boosts/" + kind, (-96 + i * 104, 0), "3")
+    # An in-level icon's count is its fixed label, and any label of 1 or more lets the boost be
+    # armed again after every use for free, voiding the limits the levels are tuned to. The
+    # icons therefore ship locked with the label 0; to offer one, build it with locked=False
+    # and the label 1.
+    icons = [boost_icon(kind, kind, "boosts/" + kind, (-96 + i * 104, 0), "0", locked=True)
              for i, kind in enumerate(["ExtraMoves", "Bomb", "Hand", "Random_color"])]
     strip = node("Strip", [rect((0, 70), (540, 130), (0.5, 0)),
                            {"type": "Image", "color": "#2A1F5C99", "raycastTarget": False}],

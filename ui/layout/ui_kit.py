@@ -135,9 +135,10 @@ def scaler():
     return {"type": "CanvasScaler", "referenceResolution": [540, 960], "matchWidthOrHeight": 0}
 
 
-def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True):
+def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, locked=False):
     """A boost button as the wallet's BoostIcon expects it: "Indicator/Image/Check",
-    "Indicator/Image/Count", "Indicator/Plus" and "Lock"."""
+    "Indicator/Image/Count", "Indicator/Plus" and "Lock" (shown, with the indicator hidden,
+    when `locked`)."""
     indicator = node("Indicator", [rect((size * 0.34, -size * 0.34), (44, 44))], [
         node("Image", [rect((0, 0), (44, 44))], [
             image("Check", "ui/tick", (0, 0), (46, 46), active=False),
@@ -146,7 +147,7 @@ def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True):
                            ], [text("Number", label, (0, 1), (44, 40), 24, WHITE, INK, 2)]),
         ]),
         image("Plus", "ui/plus", (0, 0), (46, 46), active=False),
-    ])
+    ], active=not locked)
     # The count label the icon reads is the badge's number.
     return node(name, [rect(pos, (size, size)),
                        {"type": "Image", "sprite": "sprites/ui/slot", "preserveAspect": True},
@@ -154,4 +155,4 @@ def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True):
                        {"type": "BoostIcon", "boostType": boost_type,
                         "boostCount": "./Indicator/Image/Count/Number"}],
                 [image("Picture", sprite, (0, 2), (size - 26, size - 26)), indicator,
-                 image("Lock", "ui/lock", (0, 0), (size - 30, size - 30), active=False)])
+                 image("Lock", "ui/lock", (0, 0), (size - 30, size - 30), active=locked)])
