@@ -132,6 +132,7 @@ void Animator::AddParameter(AnimatorParameter p) {
 }
 
 void Animator::ResolveIndices() {
+  transitionsSettled_ = false;
   for (auto& t : controller_.transitions) {
     t.fromIndex = (t.from.empty() || t.from == "any") ? -1 : FindState(t.from);
     t.toIndex = FindState(t.to);
@@ -216,6 +217,7 @@ bool Animator::isFinished() const {
 
 void Animator::Enter(int stateIndex, float normalizedTime) {
   ++enterCount_;
+  transitionsSettled_ = false;
   state_ = stateIndex;
   endEventsFired_ = 0;
   if (state_ < 0) return;
@@ -264,7 +266,7 @@ void Animator::FireEndEventsOf(const AnimationClip& clip, size_t alreadyFired) {
 
 void Animator::Advance(float delta) {
   if (state_ < 0) return;
-  if (TryTransitions()) return;
+  if (!transitionsSettled_ && TryTransitions()) return;
   if (speed_ <= 0.0f) return;  // halted where it is
   float d = delta * speed_;
   const AnimationClip& clip = controller_.states[static_cast<size_t>(state_)];
@@ -385,19 +387,25 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
+bool Animator::UsesTrigger(const AnimatorTransition& t) const {
+  for (const auto& c : t.conditions) {
+    if (c.parameterIndex >= 0 &&
+        controller_.parameters[static_cast<size_t>(c.parameterIndex)].kind ==
+            AnimatorParameterKind::Trigger) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Animator::TryTransitions() {
+  bool timeDependent = false;
   for (const AnimatorTransition& t : controller_.transitions) {
     if (t.toIndex < 0) continue;
     if (t.fromIndex >= 0 && t.fromIndex != state_) continue;
-    bool usesTrigger = false;
-    for (const auto& c : t.conditions) {
-      usesTrigger =
-          usesTrigger || (c.parameterIndex >= 0 &&
-                          controller_.parameters[static_cast<size_t>(c.parameterIndex)].kind ==
-                              AnimatorParameterKind::Trigger);
-    }
+    timeDependent = timeDependent || t.hasExitTime;
     // From "any" a state does not restart itself on a lasting condition, only on a trigger.
-    if (t.fromIndex < 0 && t.toIndex == state_ && !usesTrigger) continue;
+    if (t.fromIndex < 0 && t.toIndex == state_ && !UsesTrigger(t)) continue;
     if (t.hasExitTime) {
       const AnimationClip& clip = controller_.states[static_cast<size_t>(state_)];
       float progress = clip.length > 0.0f ? time_ / clip.length : 1.0f;
@@ -414,10 +422,14 @@ bool Animator::TryTransitions() {
     SwitchTo(t.toIndex, 0.0f);
     return true;
   }
+  // Without exit times the outcome depends only on the state and the parameters: it stays
+  // "none" until one of them changes.
+  transitionsSettled_ = !timeDependent;
   return false;
 }
 
 void Animator::ResetParameters() {
+  transitionsSettled_ = false;
   values_.resize(controller_.parameters.size());
   for (size_t i = 0; i < values_.size(); ++i) values_[i] = controller_.parameters[i].defaultValue;
 }
@@ -431,18 +443,23 @@ int Animator::FindParameter(std::string_view name, AnimatorParameterKind kind) c
   return -1;
 }
 
+void Animator::SetValue(int index, float value) {
+  values_[static_cast<size_t>(index)] = value;
+  transitionsSettled_ = false;
+}
+
 void Animator::WarnUnknownParameter(std::string_view parameter) const {
   LogWarning("Animator: \"", name(), "\" has no parameter \"", parameter, "\" of that kind");
 }
 
 void Animator::SetTrigger(std::string_view n) {
-  if (int i = FindParameter(n, AnimatorParameterKind::Trigger); i >= 0) values_[i] = 1.0f;
+  if (int i = FindParameter(n, AnimatorParameterKind::Trigger); i >= 0) SetValue(i, 1.0f);
 }
 void Animator::ResetTrigger(std::string_view n) {
-  if (int i = FindParameter(n, AnimatorParameterKind::Trigger); i >= 0) values_[i] = 0.0f;
+  if (int i = FindParameter(n, AnimatorParameterKind::Trigger); i >= 0) SetValue(i, 0.0f);
 }
 void Animator::SetBool(std::string_view n, bool value) {
-  if (int i = FindParameter(n, AnimatorParameterKind::Bool); i >= 0) values_[i] = value ? 1.f : 0.f;
+  if (int i = FindParameter(n, AnimatorParameterKind::Bool); i >= 0) SetValue(i, value ? 1.f : 0.f);
 }
 bool Animator::GetBool(std::string_view n) const {
   int i = FindParameter(n, AnimatorParameterKind::Bool);
@@ -450,7 +467,7 @@ bool Animator::GetBool(std::string_view n) const {
 }
 void Animator::SetInteger(std::string_view n, int value) {
   if (int i = FindParameter(n, AnimatorParameterKind::Int); i >= 0) {
-    values_[static_cast<size_t>(i)] = static_cast<float>(value);
+    SetValue(i, static_cast<float>(value));
   }
 }
 int Animator::GetInteger(std::string_view n) const {
@@ -459,7 +476,7 @@ int Animator::GetInteger(std::string_view n) const {
 }
 void Animator::SetFloat(std::string_view n, float value) {
   if (int i = FindParameter(n, AnimatorParameterKind::Float); i >= 0) {
-    values_[static_cast<size_t>(i)] = value;
+    SetValue(i, value);
   }
 }
 float Animator::GetFloat(std::string_view n) const {

@@ -25,7 +25,10 @@ class Animator : public Component {
   const AnimatorController& controller() const { return controller_; }
   // Adds (or replaces) a state with this clip; the first state added becomes the default.
   void AddClip(AnimationClip clip);
-  void AddTransition(AnimatorTransition t) { controller_.transitions.push_back(std::move(t)); }
+  void AddTransition(AnimatorTransition t) {
+    controller_.transitions.push_back(std::move(t));
+    transitionsSettled_ = false;
+  }
   void AddParameter(AnimatorParameter p);
 
   // --- Playback ---
@@ -83,8 +86,10 @@ class Animator : public Component {
   void ResolveIndices();
   int FindState(std::string_view name) const;
   bool ConditionsHold(const AnimatorTransition& t) const;
+  bool UsesTrigger(const AnimatorTransition& t) const;
   int FindParameter(std::string_view name, AnimatorParameterKind kind) const;
   void WarnUnknownParameter(std::string_view name) const;
+  void SetValue(int index, float value);  // a parameter value; transitions are checked again
 
   AnimatorController controller_;
   std::vector<float> values_;      // parameter values, by index in controller_.parameters
@@ -98,6 +103,8 @@ class Animator : public Component {
   float speed_ = 1.0f;
   bool unscaledTime_ = false;
   int32_t activeIndex_ = -1;
+  // The last transition check found none, and nothing it depends on has changed since.
+  bool transitionsSettled_ = false;
 };
 
 }  // namespace engine

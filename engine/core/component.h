@@ -65,12 +65,14 @@ class Component : public Object {
 
  protected:
   // --- Lifecycle, in the order the engine calls them ---
-  virtual void Awake() {}        // once, when the object is first active (after fields are read)
-  virtual void OnEnable() {}     // each time it becomes active and enabled
-  virtual void Start() {}        // once, before its first update
-  virtual void FixedUpdate() {}  // every fixed step (0.02 s of scaled time)
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Awake() {}     // once, when the object is first active (after fields are read)
+  virtual void OnEnable() {}  // each time it becomes active and enabled
+  virtual void Start() {}     // once, before its first update
+  // The empty defaults mark the component, so the per-frame walk skips a phase it has no
+  // handler for (every override replaces the marking).
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }  // every fixed step (0.02 s, scaled)
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}  // each time it stops being active and enabled, and before destroy
   virtual void OnDestroy() {}  // once, when the component or its object is destroyed
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -88,6 +90,9 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroyed_ = false;      // OnDestroy ran
   bool inStartQueue_ = false;
+  bool noFixedUpdate_ = false;  // the phase handlers are the empty defaults
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
   int32_t listIndex_ = -1;  // position in the world's update list, -1 when not in it
   std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 };

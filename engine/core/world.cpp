@@ -197,13 +197,13 @@ void World::RunPhase(Phase phase) {
       continue;
     switch (phase) {
       case Phase::FixedUpdate:
-        Call(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        if (!c->noFixedUpdate_) Call(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         break;
       case Phase::Update:
-        Call(*c, "Update", [c] { c->Update(); });
+        if (!c->noUpdate_) Call(*c, "Update", [c] { c->Update(); });
         break;
       case Phase::LateUpdate:
-        Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (!c->noLateUpdate_) Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
         break;
     }
   }
