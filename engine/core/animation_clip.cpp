@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -194,12 +195,26 @@ const AnimationClip* AnimatorController::FindState(std::string_view name) const 
 std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::json& data,
                                                                std::string_view where) {
   if (data.is_string()) {
-    const nlohmann::json* file = Resources::LoadJsonCached(data.get<std::string>());
+    // Every piece of a board names the same controller: build it once per resource and copy it,
+    // which costs far less than reading its clips from JSON again.
+    struct Built {
+      uint64_t generation = 0;
+      AnimatorController controller;
+    };
+    static std::unordered_map<std::string, Built> built;
+    const std::string path = data.get<std::string>();
+    if (auto it = built.find(path);
+        it != built.end() && it->second.generation == Resources::CacheGeneration()) {
+      return it->second.controller;
+    }
+    const nlohmann::json* file = Resources::LoadJsonCached(path);
     if (!file) {
-      Fail(where, "controller \"" + data.get<std::string>() + "\" not found");
+      Fail(where, "controller \"" + path + "\" not found");
       return std::nullopt;
     }
-    return FromJson(*file, data.get<std::string>());
+    auto controller = FromJson(*file, path);
+    if (controller) built[path] = {Resources::CacheGeneration(), *controller};
+    return controller;
   }
   if (!data.is_object()) {
     Fail(where, "a controller must be an object");

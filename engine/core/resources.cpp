@@ -163,8 +163,20 @@ const nlohmann::json* Resources::LoadJsonCached(std::string_view resourcePath) {
   return &cache.emplace(std::string(resourcePath), std::move(*data)).first->second;
 }
 
+namespace {
+uint64_t& Generation() {
+  static uint64_t generation = 1;
+  return generation;
+}
+}  // namespace
+
 void Resources::ClearCache() {
   Cache().clear();
+  ++Generation();
+}
+
+uint64_t Resources::CacheGeneration() {
+  return Generation();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // refused with a log line; loads that fail return an empty result and log why.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -35,6 +36,9 @@ class Resources {
   // Like LoadJson but keeps parsed files in memory (prefabs and animation data are read often).
   static const nlohmann::json* LoadJsonCached(std::string_view resourcePath);
   static void ClearCache();
+  // Changes whenever the cache is cleared (and the root set), so caches of things built from
+  // cached files know when to rebuild.
+  static uint64_t CacheGeneration();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/core/animation_clip.h"
 #include "engine/core/resources.h"
 #include "engine/testing/test_world.h"
 
@@ -50,6 +51,20 @@ TEST_F(ResourcesTest, MissingAndBrokenFilesGiveNothingAndSayWhy) {
 }
 
 class ResourcesRefused : public ResourcesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_F(ResourcesTest, ControllersNamedByPathAreBuiltOnceUntilTheCacheIsCleared) {
+  fs::create_directories(assets / "Animations");
+  const auto lengthOfPop = [] {
+    auto controller = AnimatorController::FromJson(nlohmann::json("Animations/Pop"), "test");
+    return controller && !controller->states.empty() ? controller->states[0].length : -1.f;
+  };
+  Write(assets / "Animations" / "Pop.json", R"({"clips": {"pop": {"length": 1}}})");
+  EXPECT_FLOAT_EQ(lengthOfPop(), 1.f);
+  Write(assets / "Animations" / "Pop.json", R"({"clips": {"pop": {"length": 2}}})");
+  EXPECT_FLOAT_EQ(lengthOfPop(), 1.f);  // the built controller is reused
+  Resources::ClearCache();
+  EXPECT_FLOAT_EQ(lengthOfPop(), 2.f);
+}
 
 TEST_P(ResourcesRefused, PathsLeavingTheAssetFolder) {
   EXPECT_FALSE(Resources::LoadText(GetParam()));
