@@ -35,15 +35,15 @@ size_t FirstEndEvent(const AnimationClip& clip) {
   return i;
 }
 
-void ApplyProperty(GameObject& target, AnimatedProperty property, float v) {
+// `colored` gives the target's colour components; asked for by colour properties only.
+template <class ColoredList>
+void ApplyProperty(GameObject& target, AnimatedProperty property, float v, ColoredList&& colored) {
   Transform& t = target.transform();
-  auto setColor = [&target](auto change) {
-    for (const auto& component : target.components()) {  // no list built: runs every frame
-      if (auto* c = dynamic_cast<Colored*>(component.get())) {
-        Color col = c->color();
-        change(col);
-        c->color(col);
-      }
+  auto setColor = [&colored](auto change) {
+    for (Colored* c : colored()) {
+      Color col = c->color();
+      change(col);
+      c->color(col);
     }
   };
   switch (property) {
@@ -348,9 +348,23 @@ void Animator::ApplyCurves() {
       }
     }
     if (GameObject* target = b.target.get()) {
-      ApplyProperty(*target, curve.property, curve.Evaluate(time_));
+      ApplyProperty(
+          *target, curve.property, curve.Evaluate(time_),
+          [target, &b]() -> const std::vector<Colored*>& { return ColoredOf(*target, b); });
     }
   }
+}
+
+const std::vector<Colored*>& Animator::ColoredOf(GameObject& target, Binding& binding) {
+  // Kept while the target's component list is unchanged: the casts would cost every frame.
+  if (binding.coloredVersion != target.componentsVersion()) {
+    binding.colored.clear();
+    for (const auto& component : target.components()) {
+      if (auto* c = dynamic_cast<Colored*>(component.get())) binding.colored.push_back(c);
+    }
+    binding.coloredVersion = target.componentsVersion();
+  }
+  return binding.colored;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Colored;
+
 class Animator : public Component {
  public:
   // --- Data ---
@@ -70,6 +72,9 @@ class Animator : public Component {
   struct Binding {
     ObjectRef target;
     bool resolved = false;
+    // The target's colour components, gathered at componentsVersion (0: not yet).
+    uint64_t coloredVersion = 0;
+    std::vector<Colored*> colored;
   };
   void Advance(float delta);
   bool TryTransitions();
@@ -82,6 +87,7 @@ class Animator : public Component {
   // Returns false when playback stopped inside the range (time_ moved to that event).
   bool FireEvents(float from, float to, bool includeStart);
   void ApplyCurves();
+  static const std::vector<Colored*>& ColoredOf(GameObject& target, Binding& binding);
   void ResetParameters();
   void ResolveIndices();
   int FindState(std::string_view name) const;

@@ -136,6 +136,15 @@ TEST_F(AnimatorTest, AlphaCurvesTintColouredComponents) {
   EXPECT_NEAR(listener->tint.a, 0.5f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, ColourCurvesFollowComponentsAddedAndRemovedDuringPlayback) {
+  Load(R"({"clips": {"fade": {"curves": [{"property": "alpha", "keys": [[0, 1], [1, 0]]}]}}})");
+  world.RunFrames(2, 0.1f);
+  auto* later = obj->AddComponent<Listener>();
+  Destroy(listener);  // its entry must not be used once it is gone
+  world.RunFrames(3, 0.1f);
+  EXPECT_NEAR(later->tint.a, 0.5f, 1e-4f);
+}
+
 constexpr const char* kPiece = R"({
   "parameters": {"destroy": "trigger", "package_idle": "bool", "color": "int"},
   "default": "idle",

@@ -1,6 +1,7 @@
 // Scene objects: a name, a tag, an active flag, a transform and a list of components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,6 +110,9 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added or removed, so lists derived from components() can
+  // be kept between frames.
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
   // Keeps this object (its root, if it has a parent) when another scene loads.
   bool survivesSceneLoad() const { return survivesSceneLoad_; }
@@ -140,6 +144,7 @@ class GameObject final : public Object {
   bool survivesSceneLoad_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 1;
 };
 
 // Marks the root of `obj` to survive scene loads.

@@ -332,9 +332,13 @@ void World::DestroyComponent(Component& c) {
   std::erase(joining_, &c);
   if (c.inStartQueue_) std::erase(startQueue_, &c);
   Unregister(&c);
-  auto& list = c.gameObject_->components_;
+  GameObject& owner = *c.gameObject_;
+  auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);  // deletes the component
+  if (it != list.end()) {
+    list.erase(it);  // deletes the component
+    ++owner.componentsVersion_;
+  }
 }
 
 void World::Reset() {
