@@ -193,17 +193,23 @@ void World::RunPhase(Phase phase) {
   const size_t count = updateList_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = updateList_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_)
+    if (!c) continue;
+    // The handler check first: it spares most components the look at their object.
+    const bool noHandler = phase == Phase::FixedUpdate ? c->noFixedUpdate_
+                           : phase == Phase::Update    ? c->noUpdate_
+                                                       : c->noLateUpdate_;
+    if (noHandler || !c->started_ || !c->enabled_ || c->destroyed_ ||
+        !c->gameObject_->activeInHierarchy_)
       continue;
     switch (phase) {
       case Phase::FixedUpdate:
-        if (!c->noFixedUpdate_) Call(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        Call(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         break;
       case Phase::Update:
-        if (!c->noUpdate_) Call(*c, "Update", [c] { c->Update(); });
+        Call(*c, "Update", [c] { c->Update(); });
         break;
       case Phase::LateUpdate:
-        if (!c->noLateUpdate_) Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
         break;
     }
   }
