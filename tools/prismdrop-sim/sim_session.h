@@ -27,7 +27,7 @@ struct GoalSpec {
   int count = 0;
   int which = 0;
 };
-// The goal record the game uses for a spec (its picture included).
+// The goal record the game makes for such a goal (its picture included).
 TargetRecord GoalRecord(const GoalSpec& g);
 
 class Session {
