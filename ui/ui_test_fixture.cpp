@@ -13,29 +13,12 @@
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
 #include "level/sound_base.h"
+#include "level/test_sounds.h"
 #include "session/gam_state.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
 namespace {
-
-engine::AudioClipPtr Clip(const std::string& name) {
-  return engine::AudioClip::FromSamples(name, {0}, 8000);
-}
-
-void InstallSounds() {
-  engine::GameObject* holder = engine::GameObject::Find("Sounds/SoundBase");
-  SoundBase* sounds = holder ? holder->GetComponent<SoundBase>() : nullptr;
-  if (!sounds) return;
-  sounds->audioSource = holder->GetComponent<engine::AudioSource>();
-  sounds->click = Clip("click");
-  sounds->cash = Clip("cash");
-  sounds->timeOut = Clip("timeOut");
-  sounds->swish = {Clip("swish0"), Clip("swish1")};
-  sounds->star = {Clip("star0"), Clip("star1"), Clip("star2")};
-  sounds->gameOver = {Clip("gameOver0"), Clip("gameOver1")};
-  SoundBase::Instance = sounds;
-}
 
 void ResetProcessState() {
   GamState::Reset();
@@ -84,7 +67,7 @@ void UiTest::LoadGame(int levelButtons, const std::string& name) {
     {"name": "Wallet", "components": [{"type": "InitScript"}]}
   ]})";
   ASSERT_TRUE(world_->LoadScene(scene, name));
-  InstallSounds();
+  InstallNamedTestSounds();
   engine::UiInput::Reset();
   ASSERT_TRUE(LevelManager::THIS);
   ASSERT_TRUE(InitScript::Instance);

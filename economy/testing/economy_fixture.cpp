@@ -14,27 +14,10 @@
 #include "level/level_links.h"
 #include "level/level_manager.h"
 #include "level/sound_base.h"
+#include "level/test_sounds.h"
 #include "session/gam_state.h"
 
 namespace {
-
-// A one-sample clip named `name` (the recorder only reads names).
-engine::AudioClipPtr Clip(const std::string& name) {
-  return engine::AudioClip::FromSamples(name, {0}, 8000);
-}
-
-// Gives the scene's inactive "SoundBase" object the named clips without synthesising the game's
-// sounds, and makes it the effects player.
-void InstallSounds() {
-  engine::GameObject* holder = engine::GameObject::Find("Sounds/SoundBase");
-  SoundBase* sounds = holder ? holder->GetComponent<SoundBase>() : nullptr;
-  if (!sounds) return;
-  sounds->audioSource = holder->GetComponent<engine::AudioSource>();
-  sounds->click = Clip("click");
-  sounds->cash = Clip("cash");
-  sounds->swish = {Clip("swish0"), Clip("swish1")};
-  SoundBase::Instance = sounds;
-}
 
 void ResetProcessState() {
   GamState::Reset();
@@ -113,7 +96,7 @@ InitScript& EconomyTest::LoadGame(const std::string& walletFields,
                             walletFields + R"(}]})" + extraObjects + R"(
   ]})";
   EXPECT_TRUE(world_->LoadScene(scene, "game"));
-  InstallSounds();
+  InstallNamedTestSounds();
   engine::UiInput::Reset();
   EXPECT_TRUE(InitScript::Instance) << "the scene has no wallet";
   return *InitScript::Instance;
