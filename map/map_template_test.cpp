@@ -31,9 +31,11 @@ class MapTemplateTest : public MapFixture {
 TEST_F(MapTemplateTest, EveryLevelButtonIsNamedNumberedAndOnThePathInOrder) {
   LoadShippedMap();
   for (const auto& line : world_.log().lines()) {
-    // The main buttons' handlers belong to the layer above, which this test does not link.
-    const bool aboveMap = line.text.find("GUIEvents") != std::string::npos ||
-                          line.text.find("PrivacyPolicy") != std::string::npos;
+    // The main buttons' handlers and the wallet bar's counters belong to the layers above,
+    // which this test does not link.
+    bool aboveMap = false;
+    for (const char* type : {"GUIEvents", "PrivacyPolicy", "Counter_", "LIFESAddCounter"})
+      aboveMap = aboveMap || line.text.find(type) != std::string::npos;
     EXPECT_TRUE(line.level == engine::LogLevel::Info || aboveMap) << line.text;
   }
   const std::vector<MapLevel*> levels = Map().GetMapLevels();
@@ -78,8 +80,8 @@ TEST_F(MapTemplateTest, DraggingScrollsUpTheMapUntilItsTopEdge) {
   world_.TouchUp({270, 800});
   world_.RunSeconds(2.0f);
   EXPECT_GT(CameraAt().y, start + 5.0f);
-  for (int drag = 0; drag < 20; ++drag) {  // far past the top
-    world_.TouchDown({270, 100});
+  for (int drag = 0; drag < 20; ++drag) {  // far past the top, from below the wallet bar
+    world_.TouchDown({270, 160});
     world_.RunFrames(1);
     world_.TouchMove({270, 900});
     world_.RunFrames(1);

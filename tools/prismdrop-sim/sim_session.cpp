@@ -180,33 +180,36 @@ bool Session::CellCheck(int col, int row, std::string& error) const {
   return true;
 }
 
+engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Direction dir) {
+  switch (dir) {
+    case Direction::Left:
+      return {from.x - lm.squareWidth, from.y, from.z};
+    case Direction::Right:
+      return {from.x + lm.squareWidth, from.y, from.z};
+    case Direction::Up:
+      return {from.x, from.y + lm.squareHeight, from.z};
+    case Direction::Down:
+      return {from.x, from.y - lm.squareHeight, from.z};
+  }
+  return from;
+}
+
 bool Session::Swap(int col, int row, Direction dir, std::string& error) {
   if (!CellCheck(col, row, error)) return false;
   const engine::Vector3 from = CellWorld(col, row);
-  engine::Vector3 to = from;
-  const float dx = lm_->squareWidth, dy = lm_->squareHeight;
-  switch (dir) {
-    case Direction::Left:
-      to.x -= dx;
-      break;
-    case Direction::Right:
-      to.x += dx;
-      break;
-    case Direction::Up:
-      to.y += dy;
-      break;
-    case Direction::Down:
-      to.y -= dy;
-      break;
-  }
-  world_->TouchDownAtWorld(from);
-  world_->RunFrames(1, kFrame);
+  return DragFinger(*world_, from, NeighbourPoint(*lm_, from, dir));
+}
+
+bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to) {
   engine::Camera* cam = engine::Camera::main();
+  if (!cam) return false;
+  world.TouchDownAtWorld(from);
+  world.RunFrames(1, kFrame);
   const engine::Vector3 screen = cam->WorldToScreenPoint(to);
-  world_->TouchMove({screen.x, screen.y});
-  world_->RunFrames(1, kFrame);
-  world_->TouchUpAtWorld(to);
-  world_->RunFrames(1, kFrame);
+  world.TouchMove({screen.x, screen.y});
+  world.RunFrames(1, kFrame);
+  world.TouchUpAtWorld(to);
+  world.RunFrames(1, kFrame);
   return true;
 }
 

@@ -20,6 +20,11 @@ inline constexpr float kRunLimitSeconds = 600.0f;
 
 enum class Direction { Left, Right, Up, Down };
 std::optional<Direction> DirectionFromName(const std::string& name);
+// The world point one cell of the board `lm` away from `from`, in direction `dir`.
+engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Direction dir);
+// A finger pressed at world point `from`, moved to `to` and lifted there, a frame for each, as a
+// player drags a piece; false without a main camera.
+bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to);
 
 // A goal given on its own: its kind, count and the colour (COLLECT) or ingredient (1 or 2).
 struct GoalSpec {
