@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the table of the shipped levels into assets/Levels/README.md: for every level its goal,
 # its limit, and the autoplay bot's win rate and average stars over RUNS runs (seeds 1 .. RUNS, so
-# the table comes out the same every time for the same levels and code).
+# the table comes out the same every time for the same levels and code). Fails, naming the level,
+# when a bot win ended without a star.
 #
 #   tools/level-table.sh [BUILD_DIR] [RUNS]        defaults: build, 200
 #
@@ -85,3 +86,15 @@ awk -v table="$work/table.md" -v start="$START" -v end="$END" '
   !skip' "$README" > "$work/README.md"
 cp "$work/README.md" "$README"
 echo "level-table: $(echo "$numbers" | wc -l) levels, $RUNS runs each, written to $README"
+
+# A win without a star leaves the next level locked on the map: the level's first star score
+# must come down until every bot win earns one.
+status=0
+for n in $numbers; do
+  starless=$(field starlessWins "$work/$n.json")
+  if [ "${starless:-0}" != 0 ]; then
+    echo "level-table: level $n: $starless bot wins ended without a star" >&2
+    status=1
+  fi
+done
+exit $status

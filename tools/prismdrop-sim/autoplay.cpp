@@ -92,6 +92,7 @@ AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed) {
     ++report.runs;
     report.wins += r.won ? 1 : 0;
     report.unfinished += r.finished ? 0 : 1;
+    report.starlessWins += r.won && r.stars == 0 ? 1 : 0;
     stars += r.stars;
     limitLeft += r.limitLeft;
     score += r.score;
@@ -116,6 +117,7 @@ std::string ReportJson(const AutoplayReport& r) {
   j["avgScore"] = r.avgScore;
   j["levelsPerCpuSecond"] = r.levelsPerCpuSecond;
   if (r.unfinished) j["unfinished"] = r.unfinished;
+  j["starlessWins"] = r.starlessWins;
   return j.dump();
 }
 

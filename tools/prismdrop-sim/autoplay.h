@@ -14,6 +14,8 @@ struct AutoplayReport {
   int wins = 0;
   double winRate = 0, avgStars = 0, avgLimitLeft = 0, avgScore = 0, levelsPerCpuSecond = 0;
   int unfinished = 0;  // runs stopped at the game-time cap
+  // Won runs that ended without a star: the map opens the next level only after a star.
+  int starlessWins = 0;
   std::string error;   // the level could not be played
 };
 
