@@ -161,19 +161,19 @@ class LevelManager : public engine::Component, public LevelDefinition {
 
   // --- Resolution: combinations, cascades, falling and refill, effects ---
   // (level_resolution.cpp, level_falling.cpp, level_pools.cpp)
-  std::shared_ptr<CombineManager> combineManager;         // made when the engine is created
-  std::vector<std::vector<ItemRef>> combinedItems;        // the last GetCombine
-  std::vector<ItemRef> destroyAnyway;                     // destroyed next cycle, lines or not
-  ItemRef lastDraggedItem, lastSwitchedItem;              // the two pieces of the last swap
+  std::shared_ptr<CombineManager> combineManager;   // made when the engine is created
+  std::vector<std::vector<ItemRef>> combinedItems;  // the last GetCombine
+  std::vector<ItemRef> destroyAnyway;               // destroyed next cycle, lines or not
+  ItemRef lastDraggedItem, lastSwitchedItem;        // the two pieces of the last swap
   int latstMatchColor = -1;
   bool ingredientFly = false;  // a collected ingredient is flying to the goal panel
   bool showPopupScores = true;
-  engine::Prefab popupScore;                               // the floating score text
+  engine::Prefab popupScore;                                     // the floating score text
   std::vector<engine::Color> scoresColors, scoresColorsOutline;  // by piece colour
-  engine::Prefab stripesEffect;                            // the stripe flash
-  engine::Prefab itemExplPrefab{"Prefabs/Effects/ItemExpl"};  // template of the pooled effect
-  std::vector<engine::ObjectRef> itemExplPool;             // kExplPoolSize piece explosions
-  std::vector<engine::ObjectRef> gratzWords;               // praise words after a long cascade
+  engine::Prefab stripesEffect;                                  // the stripe flash
+  engine::Prefab itemExplPrefab{"Prefabs/Effects/ItemExpl"};     // template of the pooled effect
+  std::vector<engine::ObjectRef> itemExplPool;                   // kExplPoolSize piece explosions
+  std::vector<engine::ObjectRef> gratzWords;  // praise words after a long cascade
   static constexpr int kExplPoolSize = 20;
   // Hooks the level flow installs while it exists: the end-of-level check, the hint search and
   // its permission to show a hint. Unset hooks are skipped.
@@ -226,6 +226,10 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // stored setting "DeveloperKeys" = 1).
   bool developerKeys = false;
   std::vector<int> savedItemColours;  // the F2/F3 developer store, row-major
+  // The Back key: a press that began while a popup was open belongs to that popup (which closes
+  // on the press), so its release neither quits the game nor pauses the level.
+  bool popupShownLastFrame = false;  // at the end of the last frame
+  bool backPressedOverPopup = false;
   // The piece picked up by the last touch, followed every frame while it is held.
   ItemRef dragItem;
 
@@ -235,6 +239,10 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void StartFlow();
   static void InstallArmedBoostLinks();
   static bool DeveloperKeysWanted();
+  // Whether a popup of "CanvasGlobal" is open.
+  static bool PopupShown();
+  // The Back key's release on the map (quit) and during play (pause).
+  void HandleBackKey();
   void MenuPlayEvent();
   // The armed boost's kind, or None.
   BoostType ActivatedBoost() const { return activatedBoostType; }
@@ -261,6 +269,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void AddLimit(int moves, int seconds);
 
   void Update() override;
+  void LateUpdate() override;
 
  protected:
   void Awake() override;

@@ -61,17 +61,36 @@ bool LevelManager::DeveloperKeysWanted() {
 
 void LevelManager::Update() {
   if (developerKeys) HandleKeys();
-  if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) {
-    if (gameStatus() == GameState::Playing) {
-      if (engine::GameObject* pause = engine::GameObject::Find("CanvasGlobal/MenuPause"))
-        pause->SetActive(true);
-    } else if (gameStatus() == GameState::Map) {
-      engine::Application::Quit();
-    }
-  }
+  HandleBackKey();
   if (gameStatus() != GameState::Playing) return;
   HandleTouches();
   if (Item* held = dragItem.get(); held && held->dragThis) held->DragUpdate();
+}
+
+bool LevelManager::PopupShown() {
+  engine::GameObject* popups = engine::GameObject::Find("CanvasGlobal");
+  if (!popups) return false;
+  for (engine::Transform* child : popups->transform().children())
+    if (child->gameObject().activeSelf()) return true;
+  return false;
+}
+
+void LevelManager::HandleBackKey() {
+  // A popup may have closed on this very press before this update ran, so the popups open at the
+  // end of the last frame count too.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+    backPressedOverPopup = popupShownLastFrame || PopupShown();
+  if (!engine::Input::GetKeyUp(engine::KeyCode::Escape) || backPressedOverPopup) return;
+  if (gameStatus() == GameState::Playing) {
+    if (engine::GameObject* pause = engine::GameObject::Find("CanvasGlobal/MenuPause"))
+      pause->SetActive(true);
+  } else if (gameStatus() == GameState::Map) {
+    engine::Application::Quit();
+  }
+}
+
+void LevelManager::LateUpdate() {
+  popupShownLastFrame = PopupShown();
 }
 
 void LevelManager::HandleKeys() {

@@ -35,16 +35,29 @@ bool HintReady() {
 void TutorialManager::OnEnable() {
   onLevelLoaded_ = LevelManager::OnLevelLoaded.Subscribe(this, [this] { CheckNewTarget(); });
   onStartPlay_ = LevelManager::OnStartPlay.Subscribe(this, [this] { DisableTutorial(); });
+  onMapState_ = LevelManager::OnMapState.Subscribe(this, [this] { LeaveLevel(); });
 }
 
 void TutorialManager::OnDisable() {
   LevelManager::OnLevelLoaded.Unsubscribe(onLevelLoaded_);
   LevelManager::OnStartPlay.Unsubscribe(onStartPlay_);
-  onLevelLoaded_ = onStartPlay_ = 0;
+  LevelManager::OnMapState.Unsubscribe(onMapState_);
+  onLevelLoaded_ = onStartPlay_ = onMapState_ = 0;
 }
 
 void TutorialManager::CheckNewTarget() {
-  if (OnTutorialLevel() && !showed) StartRoutine(WaitForCombine());
+  if (!OnTutorialLevel() || showed) return;
+  StopRoutine(waiting_);
+  waiting_ = StartRoutine(WaitForCombine());
+}
+
+void TutorialManager::LeaveLevel() {
+  StopRoutine(waiting_);
+  if (tutorial && tutorial->activeSelf()) {
+    ChangeLayerNum(kNormalCellOrder);
+    tutorial->SetActive(false);
+  }
+  items.clear();
 }
 
 engine::Routine TutorialManager::WaitForCombine() {

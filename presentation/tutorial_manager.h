@@ -1,7 +1,8 @@
 // TutorialManager: the first level's tutorial. Once level 1 is built and the hint search has found
 // a swap, it shows the tutorial panel (which darkens the board and holds the sliding hand) and
 // draws the pieces of that swap and their cells above the panel. The player's first touch during
-// play ends the tutorial for the rest of the run.
+// play ends the tutorial for the rest of the run. Leaving the level untouched (paused and given
+// up) only takes the panel away, so that it does not cover the map; it shows again next time.
 #pragma once
 
 #include <vector>
@@ -33,6 +34,8 @@ class TutorialManager : public engine::Component {
   void CheckNewTarget();
   // Ends the tutorial on level 1 (every touch-down during play calls it).
   void DisableTutorial();
+  // Back on the map: stops waiting for a hint and hides the panel; `showed` stays as it is.
+  void LeaveLevel();
   // Shows the panel and draws the hinted pieces and their cells above it.
   void ShowStarsTutorial();
   // Every hinted piece still there: its cell's picture gets order num, its own num + 2.
@@ -53,4 +56,6 @@ class TutorialManager : public engine::Component {
 
   engine::SubscriptionId onLevelLoaded_ = 0;
   engine::SubscriptionId onStartPlay_ = 0;
+  engine::SubscriptionId onMapState_ = 0;
+  engine::RoutineHandle waiting_;
 };

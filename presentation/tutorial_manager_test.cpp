@@ -157,6 +157,18 @@ TEST_F(TutorialTest, TheFirstTouchEndsItForTheRun) {
   EXPECT_FALSE(PanelShown());
 }
 
+TEST_F(TutorialTest, LeavingLevelOneUntouchedHidesThePanelUntilLevelOneIsPlayedAgain) {
+  Play(1);
+  ASSERT_TRUE(PanelShown());
+  lm->gameStatus(GameState::Map);  // paused and given up without a touch on the board
+  EXPECT_FALSE(PanelShown()) << "the panel would cover the map";
+  EXPECT_FALSE(manager->showed);
+  RunFrames(30);
+  EXPECT_FALSE(PanelShown());
+  Play(1);
+  EXPECT_TRUE(PanelShown()) << "not dismissed yet, so it teaches the move again";
+}
+
 TEST_F(TutorialTest, OtherLevelsShowNothingAndTouchesChangeNoOrder) {
   Play(2);
   RunFrames(30);

@@ -4,6 +4,7 @@
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "engine/core/animator.h"
+#include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
@@ -80,12 +81,20 @@ TEST_F(PopupFlowTest, ClosingThePausePopupWaitsAfterClose) {
   EXPECT_EQ(lm().gameStatus(), GameState::WaitAfterClose);
 }
 
-TEST_F(PopupFlowTest, EscapeClosesSettingsButNotPause) {
+TEST_F(PopupFlowTest, EscapeClosesAMapPopupWithoutQuittingButNotPause) {
+  lm().gameStatus(GameState::Map);
   GamState::setState(State("S_MENU"));
   Show("CanvasGlobal/Settings");
   world().PressKey(engine::KeyCode::Escape);
   EXPECT_FALSE(IsShown("CanvasGlobal/Settings"));
   EXPECT_EQ(GamState::getState(), State("S_IDLE")) << "closing a menu returns to idle";
+  EXPECT_FALSE(engine::Application::isQuitRequested()) << "the press closed the popup only";
+  Show("CanvasGlobal/GemsShop");  // a shop closes on the press itself
+  world().PressKey(engine::KeyCode::Escape);
+  EXPECT_FALSE(IsShown("CanvasGlobal/GemsShop"));
+  EXPECT_FALSE(engine::Application::isQuitRequested()) << "the press closed the shop only";
+  world().PressKey(engine::KeyCode::Escape);
+  EXPECT_TRUE(engine::Application::isQuitRequested()) << "Back on the bare map quits";
 
   Playing(10);
   Show("CanvasGlobal/MenuPause");
