@@ -7,7 +7,7 @@
 #   tools/level-table.sh [BUILD_DIR] [RUNS]        defaults: build, 200
 #
 # Needs BUILD_DIR/bin/prismdrop-sim (ninja -C BUILD_DIR prismdrop-sim). Levels run in parallel,
-# one per processor.
+# one per processor, or JOBS at a time when set (JOBS=2 tools/level-table.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +32,8 @@ numbers=$(ls "$LEVELS" | sed -n 's/^\([0-9][0-9]*\)\.txt$/\1/p' | sort -n | awk 
 [ -n "$numbers" ] || { echo "level-table: no levels in $LEVELS" >&2; exit 1; }
 
 # One JSON line per level: {"level":"Levels/3","runs":200,"winRate":0.9,"avgStars":2.1,...}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in '' | 0 | *[!0-9]*) echo "level-table: JOBS must be a whole number above 0" >&2; exit 2 ;; esac
 echo "$numbers" | xargs -P "$jobs" -I {} sh -c \
   '"$1" --assets "$2" --autoplay --level Levels/{} --runs "$3" --seed 1 > "$4/{}.json"' \
   sh "$SIM" "$ROOT/assets" "$RUNS" "$work"
