@@ -127,9 +127,10 @@ std::vector<std::string> ShippedLevels() {
   for (const auto& entry :
        std::filesystem::directory_iterator(engine::Resources::Root() / "Levels", ec)) {
     const std::string stem = entry.path().stem().string();
-    if (entry.path().extension() == ".txt" && !stem.empty() &&
-        stem.find_first_not_of("0123456789") == std::string::npos)
-      numbers.push_back(std::stoi(stem));
+    if (entry.path().extension() != ".txt" || stem.empty() || stem.size() > 6 ||
+        stem.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    if (const int n = std::stoi(stem); n > 0) numbers.push_back(n);
   }
   std::sort(numbers.begin(), numbers.end());
   std::vector<std::string> out;

@@ -16,14 +16,15 @@ struct AutoplayReport {
   int unfinished = 0;  // runs stopped at the game-time cap
   // Won runs that ended without a star: the map opens the next level only after a star.
   int starlessWins = 0;
-  std::string error;   // the level could not be played
+  std::string error;  // the level could not be played
 };
 
 // Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i.
 AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed);
 std::string ReportJson(const AutoplayReport& r);
 
-// The shipped levels, as resource names in number order.
+// The levels of the map (1 and up; level 0 is the showcase the map never opens), as resource
+// names in number order.
 std::vector<std::string> ShippedLevels();
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 //
 //   prismdrop-sim [--assets DIR] SCENARIO.txt
 //   prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) [--runs N] [--seed S]
+//                 [--require-wins]
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: prismdrop-sim [--assets DIR] SCENARIO.txt\n"
                "       prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) "
-               "[--runs N] [--seed S]\n";
+               "[--runs N] [--seed S] [--require-wins]\n";
   return 2;
 }
 
@@ -28,10 +29,21 @@ bool ReadNumber(const char* text, long long& out) {
   return ec == std::errc{} && end == s.data() + s.size() && out >= 0;
 }
 
+// With --require-wins every level must be won at least once and every win must earn a star (the
+// map opens the next level only after one).
+bool WinsRequired(const sim::AutoplayReport& report) {
+  if (report.wins == 0)
+    std::cerr << "prismdrop-sim: " << report.level << ": not won in " << report.runs << " runs\n";
+  if (report.starlessWins > 0)
+    std::cerr << "prismdrop-sim: " << report.level << ": " << report.starlessWins
+              << " wins without a star\n";
+  return report.wins > 0 && report.starlessWins == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool autoplay = false, all = false;
+  bool autoplay = false, all = false, requireWins = false;
   long long runs = 100, seed = 1;
   std::vector<std::string> levels;
   std::string scenario;
@@ -44,6 +56,8 @@ int main(int argc, char** argv) {
       autoplay = true;
     } else if (arg == "--all") {
       all = true;
+    } else if (arg == "--require-wins") {
+      requireWins = true;
     } else if (arg == "--level" && hasValue) {
       levels.push_back(argv[++i]);
     } else if (arg == "--runs" && hasValue) {
@@ -77,6 +91,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::cout << sim::ReportJson(report) << std::endl;
+    if (requireWins && !WinsRequired(report)) status = 1;
   }
   return status;
 }
