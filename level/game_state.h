@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 enum class GameState : std::int32_t {
   Map = 0,
@@ -21,3 +23,15 @@ enum class GameState : std::int32_t {
   PreFailed = 14,
   RegenLevel = 15,
 };
+
+// The status as its enumerator is written ("PreWinAnimations"), for logs and tool output;
+// "unknown" for a value outside the enumeration.
+constexpr std::string_view GameStateName(GameState state) {
+  constexpr std::string_view kNames[] = {
+      "Map",          "PrepareGame",    "Playing",          "Highscore",
+      "GameOver",     "Pause",          "PreWinAnimations", "Win",
+      "WaitForPopup", "WaitAfterClose", "BlockedGame",      "Tutorial",
+      "PreTutorial",  "WaitForPotion",  "PreFailed",        "RegenLevel"};
+  const auto index = static_cast<std::size_t>(state);
+  return index < std::size(kNames) ? kNames[index] : "unknown";
+}

@@ -179,7 +179,7 @@ class GameJourneyTest : public SessionFixture {
       PlayOneMove();
       if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure();
     }
-    return ::testing::AssertionFailure() << "still " << sim::StatusName(Level().gameStatus())
+    return ::testing::AssertionFailure() << "still " << GameStateName(Level().gameStatus())
                                          << " with " << Level().Limit << " left\n"
                                          << LogText();
   }

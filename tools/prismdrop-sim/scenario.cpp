@@ -258,7 +258,7 @@ int RunScenario(const ParsedScenario& scenario, const std::filesystem::path& fol
       if (!session.RunUntilQuiet()) {
         error = "the board did not come to rest within " +
                 std::to_string(static_cast<int>(kRunLimitSeconds)) + " s of game time (status " +
-                StatusName(session.level().gameStatus()) + ")";
+                std::string(GameStateName(session.level().gameStatus())) + ")";
         return fail(kRunTimedOut);
       }
     } else if (c.name == "frames") {

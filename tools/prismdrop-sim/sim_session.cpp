@@ -63,16 +63,6 @@ TargetRecord GoalRecord(const GoalSpec& g) {
   return r;
 }
 
-std::string StatusName(GameState s) {
-  static const char* const names[] = {
-      "Map",          "PrepareGame",    "Playing",          "Highscore",
-      "GameOver",     "Pause",          "PreWinAnimations", "Win",
-      "WaitForPopup", "WaitAfterClose", "BlockedGame",      "Tutorial",
-      "PreTutorial",  "WaitForPotion",  "PreFailed",        "RegenLevel"};
-  const int i = static_cast<int>(s);
-  return i >= 0 && i < 16 ? names[i] : std::to_string(i);
-}
-
 Session::Session() = default;
 Session::~Session() {
   lm_ = nullptr;
@@ -147,8 +137,8 @@ bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<
     world_->RunFrames(1, kFrame);
   }
   if (lm_->gameStatus() != GameState::Playing || lm_->DragBlocked()) {
-    error =
-        "level " + name + " did not reach Playing (status " + StatusName(lm_->gameStatus()) + ")";
+    error = "level " + name + " did not reach Playing (status " +
+            std::string(GameStateName(lm_->gameStatus())) + ")";
     return false;
   }
   FitCamera();
@@ -269,7 +259,7 @@ void Session::Seconds(float t) {
 
 std::string Session::StateJson() const {
   nlohmann::ordered_json j;
-  j["status"] = StatusName(lm_->gameStatus());
+  j["status"] = GameStateName(lm_->gameStatus());
   j["score"] = LevelManager::Score;
   j["limit"] = lm_->Limit;
   j["moveID"] = lm_->moveID;

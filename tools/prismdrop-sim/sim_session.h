@@ -76,6 +76,4 @@ class Session {
   GameState lastStatus_ = GameState::Map;
 };
 
-std::string StatusName(GameState s);
-
 }  // namespace sim
