@@ -1,20 +1,11 @@
 // Command-line parsing for the client.
 #include "app/command_line.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "engine/core/whole_number.h"
+
 namespace prismdrop {
-namespace {
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error) {
@@ -36,18 +27,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.help = true;
     } else if (flag == "--frames") {
       if (!value(text)) return std::nullopt;
-      if (!ParseNumber(text, cl.frames) || cl.frames < 1) {
+      const auto frames = engine::ParseWholeNumber<int>(text);
+      if (!frames || *frames < 1) {
         *error = "--frames needs a whole number of at least 1, not \"" + text + "\"";
         return std::nullopt;
       }
+      cl.frames = *frames;
     } else if (flag == "--seed") {
-      uint64_t seed = 0;
       if (!value(text)) return std::nullopt;
-      if (!ParseNumber(text, seed)) {
+      cl.seed = engine::ParseWholeNumber<uint64_t>(text);
+      if (!cl.seed) {
         *error = "--seed needs a non-negative whole number, not \"" + text + "\"";
         return std::nullopt;
       }
-      cl.seed = seed;
     } else if (flag == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (flag == "--assets") {

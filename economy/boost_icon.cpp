@@ -1,12 +1,12 @@
 // Boost icons: counts, plus sign, chosen mark, lock, arming and choosing.
 #include "economy/boost_icon.h"
 
-#include <charconv>
 #include <string>
 
 #include "economy/boost_shop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/whole_number.h"
 #include "level/level_manager.h"
 #include "level/sound_base.h"
 #include "session/gam_state.h"
@@ -47,9 +47,8 @@ void BoostIcon::Update() {
 int BoostIcon::BoostCount() const {
   if (!boostCount) return 0;
   const std::string& label = boostCount->text;
-  int value = 0;
-  const auto [end, error] = std::from_chars(label.data(), label.data() + label.size(), value);
-  if (error != std::errc() || end != label.data() + label.size()) {
+  const std::optional<int> value = engine::ParseWholeNumber<int>(label);
+  if (!value) {
     if (!warnedLabel_) {
       engine::LogError("ECONOMY: boost icon \"", name(), "\" count label \"", label,
                        "\" is not a decimal number; counted as 0");
@@ -57,7 +56,7 @@ int BoostIcon::BoostCount() const {
     }
     return 0;
   }
-  return value;
+  return *value;
 }
 
 void BoostIcon::ActivateBoost() {

@@ -1,11 +1,10 @@
 // The boost shop: showing a kind's offers and buying one.
 #include "economy/boost_shop.h"
 
-#include <charconv>
-
 #include "economy/shop_handlers.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/whole_number.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ const std::string* TextOf(engine::GameObject& root, const std::string& path) {
   engine::GameObject* child = root.FindChild(path);
   engine::Text* text = child ? child->GetComponent<engine::Text>() : nullptr;
   return text ? &text->text : nullptr;
-}
-
-bool ParseDecimal(const std::string& text, int& out) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
@@ -65,8 +59,9 @@ void BoostShop::BuyBoost(engine::GameObject* button) {
   const std::string* priceText = TextOf(*button, "Price");
   std::string countDigits = countText ? *countText : std::string();
   std::erase(countDigits, 'x');
-  int count = 0, price = 0;
-  if (!priceText || !ParseDecimal(countDigits, count) || !ParseDecimal(*priceText, price)) {
+  const auto count = engine::ParseWholeNumber<int>(countDigits);
+  const auto price = priceText ? engine::ParseWholeNumber<int>(*priceText) : std::nullopt;
+  if (!count || !price) {
     engine::LogError("ECONOMY: boost offer \"", button->name(),
                      "\" needs decimal \"Count\" (after \"x\") and \"Price\" texts");
     return;
@@ -76,7 +71,7 @@ void BoostShop::BuyBoost(engine::GameObject* button) {
     engine::LogError("ECONOMY: the boost shop panel has no shop handlers");
     return;
   }
-  handlers->BuyBoost(boostType, price, count);
+  handlers->BuyBoost(boostType, *price, *count);
 }
 
 void BoostShop::BuyOffer(const std::string& path) {

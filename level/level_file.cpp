@@ -1,10 +1,11 @@
 // The level text parser.
 #include "level/level_file.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "engine/core/whole_number.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ std::string Quoted(std::string_view s) {
 Error ReadInt(std::string_view key, std::string_view text, int& out) {
   std::string_view s = Trim(text);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    return std::string(key) + ": " + Quoted(Trim(text)) + " is not a whole number";
+  const std::optional<int> n = engine::ParseWholeNumber<int>(s);
+  if (!n) return std::string(key) + ": " + Quoted(Trim(text)) + " is not a whole number";
+  out = *n;
   return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 // Level number and goal picture of a level button.
 #include "map/map_level_labels.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/core/whole_number.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/text.h"
@@ -21,11 +21,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::optional<int> ParseInt(std::string_view s) {
-  s = Trim(s);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return value;
+  return engine::ParseWholeNumber<int>(Trim(s));
 }
 
 // `text` with every "Level" removed, as the button names are read.

@@ -2,18 +2,18 @@
 #include "session/pending_stage_results.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/whole_number.h"
 
 namespace {
 
 bool ParseCount(std::string_view text, uint32_t* out) {
-  if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && end == text.data() + text.size();
+  const std::optional<uint32_t> count = engine::ParseWholeNumber<uint32_t>(text);
+  if (count) *out = *count;
+  return count.has_value();
 }
 
 bool ParseEntry(std::string_view entry, StageResult* out) {

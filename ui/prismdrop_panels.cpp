@@ -6,8 +6,6 @@
 // Writes OUT_DIR/<panel>.png for the popups of "CanvasGlobal", the targets popup, the game-over
 // panel and the level screen (HUD over a prepared board). Nothing is stored in the player's
 // settings: the tool keeps its settings in a temporary folder.
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -28,6 +26,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/core/whole_number.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/graphics.h"
@@ -88,10 +87,14 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--size" && hasValue) {
-      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 16 || height < 16)
-        return Usage();
+      const auto size = engine::ParsePixelSize(argv[++i]);
+      if (!size || size->width < 16 || size->height < 16) return Usage();
+      width = size->width;
+      height = size->height;
     } else if (arg == "--level" && hasValue) {
-      level = std::atoi(argv[++i]);
+      const auto n = engine::ParseWholeNumber<int>(argv[++i]);
+      if (!n || *n < 1) return Usage();
+      level = *n;
     } else if (arg == "--assets" && hasValue) {
       engine::Resources::SetRoot(argv[++i]);
     } else if (!arg.starts_with("--") && out.empty()) {

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/log.h"
+#include "engine/core/whole_number.h"
 #include "engine/graphics/display.h"
 
 namespace engine {
@@ -89,6 +90,15 @@ SDL_Surface* ImageSource::Rasterise(PixelSize size) const {
     return nullptr;
   }
   return ToDrawingFormat(surface);
+}
+
+std::optional<PixelSize> ParsePixelSize(std::string_view text) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseWholeNumber<int>(text.substr(0, x));
+  const auto height = ParseWholeNumber<int>(text.substr(x + 1));
+  if (!width || !height || *width < 1 || *height < 1) return std::nullopt;
+  return PixelSize{*width, *height};
 }
 
 }  // namespace engine

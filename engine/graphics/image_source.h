@@ -2,7 +2,9 @@
 // SVG pictures are rasterised at the pixel size they are drawn, raster pictures are decoded once.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct SDL_Surface;
 
@@ -15,6 +17,9 @@ struct PixelSize {
   bool operator==(const PixelSize&) const = default;
 };
 
+// A size written "WxH" ("540x960"), both sides whole numbers above 0; nothing otherwise.
+std::optional<PixelSize> ParsePixelSize(std::string_view text);
+
 class ImageSource {
  public:
   // `bytes` is the whole file; `name` is used in log lines and to tell SVG from other formats
@@ -26,9 +31,9 @@ class ImageSource {
   // The picture's natural size; {0, 0} when the data is unreadable.
   PixelSize naturalSize() const { return natural_; }
 
-  // A new 32-bit surface (kSurfaceFormat, with alpha) holding the picture at `size` pixels (vector pictures are drawn at
-  // that size, raster pictures are decoded at their own size and left for the renderer to scale).
-  // Returns null and logs on undecodable data. The caller frees the surface.
+  // A new 32-bit surface (kSurfaceFormat, with alpha) holding the picture at `size` pixels (vector
+  // pictures are drawn at that size, raster pictures are decoded at their own size and left for the
+  // renderer to scale). Returns null and logs on undecodable data. The caller frees the surface.
   SDL_Surface* Rasterise(PixelSize size) const;
 
  private:

@@ -2,8 +2,6 @@
 // the slide-in finish and writes what the camera sees to a PNG.
 //
 //   prismdrop-board [--level N] [--seed S] [--size WxH] [--assets DIR] OUT.png
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -16,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/settings.h"
+#include "engine/core/whole_number.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/graphics.h"
@@ -44,12 +43,18 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--level" && hasValue) {
-      level = std::atoi(argv[++i]);
+      const auto n = engine::ParseWholeNumber<int>(argv[++i]);
+      if (!n || *n < 0) return Usage();
+      level = *n;
     } else if (arg == "--seed" && hasValue) {
-      seed = std::strtoul(argv[++i], nullptr, 10);
+      const auto s = engine::ParseWholeNumber<unsigned long>(argv[++i]);
+      if (!s) return Usage();
+      seed = *s;
     } else if (arg == "--size" && hasValue) {
-      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 16 || height < 16)
-        return Usage();
+      const auto size = engine::ParsePixelSize(argv[++i]);
+      if (!size || size->width < 16 || size->height < 16) return Usage();
+      width = size->width;
+      height = size->height;
     } else if (arg == "--assets" && hasValue) {
       engine::Resources::SetRoot(argv[++i]);
     } else if (!arg.starts_with("--") && out.empty()) {

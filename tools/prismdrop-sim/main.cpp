@@ -4,13 +4,13 @@
 //   prismdrop-sim [--assets DIR] SCENARIO.txt
 //   prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) [--runs N] [--seed S]
 //                 [--require-wins]
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/whole_number.h"
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/scenario.h"
 
@@ -24,9 +24,9 @@ int Usage() {
 }
 
 bool ReadNumber(const char* text, long long& out) {
-  const std::string s = text;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc{} && end == s.data() + s.size() && out >= 0;
+  const std::optional<long long> n = engine::ParseWholeNumber<long long>(text);
+  if (n) out = *n;
+  return n && *n >= 0;
 }
 
 // With --require-wins every level must be won at least once and every win must earn a star (the

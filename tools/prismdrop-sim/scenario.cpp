@@ -1,13 +1,13 @@
 // Reading and running scenario files.
 #include "tools/prismdrop-sim/scenario.h"
 
-#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/whole_number.h"
 #include "level/level_types.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
@@ -28,10 +28,7 @@ std::string StripComment(const std::string& line) {
 }
 
 std::optional<long long> Integer(const std::string& s) {
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-  return v;
+  return engine::ParseWholeNumber<long long>(s);
 }
 
 std::optional<double> Number(const std::string& s) {
