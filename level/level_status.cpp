@@ -7,12 +7,14 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/rect_transform.h"
+#include "level/game_state.h"
 #include "level/level_links.h"
 #include "level/level_manager.h"
 #include "level/sound_base.h"
@@ -58,6 +60,8 @@ void AnchorPanel(engine::Vector2 at) {
 
 void LevelManager::gameStatus(GameState value) {
   GameStatus = value;
+  // One line per change: what the level flow did is readable from the log alone.
+  engine::Log("LEVEL: game status ", GameStateName(value));
   if (LevelLinks::CheckAdsEvents) LevelLinks::CheckAdsEvents(value);
   switch (value) {
     case GameState::Map:
