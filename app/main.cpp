@@ -21,6 +21,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
+#include "engine/core/world.h"
 #include "engine/graphics/backends.h"
 #include "engine/graphics/graphics_components.h"
 
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
   options.frames = cl->frames;
   options.screenshot = cl->screenshot;
   const int code = cl->offscreen ? engine::RunOffscreen(options) : engine::RunWindowed(options);
+  // The scene goes before the server connection and the audio device it uses: every component
+  // gets its OnDisable and OnDestroy, and nothing of the game is left allocated at exit.
+  engine::World::Reset();
+  engine::Resources::ClearCache();
   engine::Audio::SetBackend(nullptr);
   SDL_Quit();
   return code;

@@ -256,6 +256,26 @@ def end_process(process):
             process.wait()
 
 
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def only_foreign_leaks(output):
+    """In a sanitizer build: true when the exit code came from a leak report alone, every leak of
+    which lies in a library outside the game's sources (the X and GL libraries that SDL loads
+    and unloads, D-Bus). Memory the game's own code leaves allocated is a failure."""
+    if ("ERROR: LeakSanitizer: detected memory leaks" not in output or
+            "ERROR: AddressSanitizer" in output or "runtime error:" in output):
+        return False
+    blocks = re.split(r"\n\s*\n", output[output.index("ERROR: LeakSanitizer"):])
+    own = [b for b in blocks if re.match(r"\s*(Direct|Indirect) leak", b) and
+           re.search(r" in \S+ " + re.escape(SOURCE_ROOT) + "/", b)]
+    if own:
+        print("leaks of the game's own code at exit (%d), the first:\n%s" % (len(own), own[0]))
+        return False
+    log("  the game's exit code came from leaks in outside libraries only")
+    return True
+
+
 def read_lines(path):
     try:
         with open(path, errors="replace") as f:
@@ -497,8 +517,11 @@ class Journey:
         g = self.game
         g.key("Escape")
         code = g.wait_exit(60 * SLOW)
-        self.expect(code == 0, "the game ended with exit code %d" % code)
         g.stop()
+        if code != 0:
+            with open(g.output.name, errors="replace") as f:
+                self.expect(only_foreign_leaks(f.read()), "the game ended with exit code %d"
+                            % code)
 
     # -- first run
 
