@@ -88,8 +88,8 @@ def brightness(image, box):
 
 
 def colour_count(image, box, levels=8):
-    """How many distinct colours the region holds, each channel quantised to `levels` steps, counting
-    only colours that cover at least 0.2 % of it (a blank or flat region gives 1 or 2)."""
+    """How many distinct colours the region holds, each channel quantised to `levels` steps,
+    counting only colours that cover at least 0.2 % of it (a blank or flat region gives 1 or 2)."""
     counts = {}
     total = 0
     shift = 256 // levels
@@ -174,7 +174,7 @@ def colour_blobs(image, box, step=2):
 
 
 def _clusters(values, gap):
-    """Groups sorted values that lie closer than `gap` to their neighbour: the mean of each group."""
+    """Groups sorted values lying closer than `gap` to their neighbour: means and sizes."""
     groups = []
     for v in sorted(values):
         if groups and v - groups[-1][-1] < gap:

@@ -318,6 +318,10 @@ def wait_screen(game, name, test, timeout, what):
         raise
 
 
+def gems_of(record):
+    return record.get("infoData", {}).get("coinA", 0)
+
+
 def popup_open(image):
     """A popup: the screen's edge dimmed by its backdrop, the panel in the middle bright."""
     return si.brightness(image, SIDE_STRIP) < 120 and si.brightness(image, PANEL_BOX) > 205
@@ -429,8 +433,8 @@ class Journey:
         self.begin("first start: the start screen")
         start_screen = self.start_game(1)
         self.begin("Play on the start screen: the first sign-in registers; the map opens")
-        gems, the_map = self.sign_in(start_screen, "Register")
-        self.check_first_map(gems, the_map)
+        record, the_map = self.sign_in(start_screen, "Register")
+        self.check_first_map(gems_of(record), the_map)
         self.win_level_1()
         self.report_level_1()
         self.lose_level_2()
@@ -438,9 +442,15 @@ class Journey:
         self.move_exit_time_back()
         self.begin("second start with the same data folder")
         start_screen = self.start_game(2)
-        self.begin("Play: the sign-in is now a login; the gems are as they were left")
-        gems, the_map = self.sign_in(start_screen, "Login")
+        self.begin("Play: the sign-in is now a login; gems and level results are on the server")
+        record, the_map = self.sign_in(start_screen, "Login")
+        gems = gems_of(record)
         self.expect(gems == self.gems, "gems on the server: %d, expected %d" % (gems, self.gems))
+        stages = [(st.get("stageNum"), st.get("score"), st.get("starCount"))
+                  for st in record.get("stageList", [])]
+        self.expect(stages == [(1, self.score, self.stars)],
+                    "the server's record of levels: %s, expected level 1 with score %d and %d "
+                    "stars" % (stages, self.score, self.stars))
         self.check_progress_kept(the_map)
         self.quit_second_run()
 
@@ -467,7 +477,8 @@ class Journey:
 
     def sign_in(self, start_screen, kind):
         """Play on the start screen: `kind` ("Register" or "Login") succeeds, the map opens.
-        Returns the gems of the player's server record and the map's screenshot."""
+        Returns the player's server record (the user info reply's "data") and the map's
+        screenshot."""
         g = self.game
         before = g.cursor
         g.press("start Play")
@@ -476,15 +487,15 @@ class Journey:
         self.expect(not g.logged_since(before, r"^%s success" % other),
                     "the sign-in also tried %s" % other)
         info = g.wait_log(r"^GetUserInfoReply: (\{.*\})$", 30)
-        gems = json.loads(info.group(1)).get("data", {}).get("infoData", {}).get("coinA", 0)
-        log("  gems on the server: %d" % gems)
+        record = json.loads(info.group(1)).get("data", {})
+        log("  gems on the server: %d" % gems_of(record))
         g.wait_log(r"^LEVEL: game status Map$", 60)
         self.expect(g.setting("user_id", ""), "no user id stored after the sign-in")
         the_map = wait_screen(
             g, "map", lambda im: si.difference(im, start_screen) > 25 and
             si.share(im, (0, 0, WIDTH, 800), "green") > 0.3, 30,
             "the map (mostly green, unlike the start screen)")
-        return gems, the_map
+        return record, the_map
 
     def open_level_popup(self, level, name):
         g = self.game
