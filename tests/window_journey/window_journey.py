@@ -18,12 +18,14 @@ Everything it makes (data folder, screenshots, the game's output) stays in DIR f
 """
 
 import argparse
+import ctypes
 import datetime
 import json
 import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -92,7 +94,8 @@ class VirtualDisplay:
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=self.errors, stderr=self.errors)
+            pass_fds=(write_end,), stdout=self.errors, stderr=self.errors,
+            preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 30
@@ -126,7 +129,7 @@ class Game:
         self.cursor = len(read_lines(self.log_path))  # lines of earlier runs are not looked at
         self.process = subprocess.Popen(
             [args.game, "--data", self.data, "--seed", str(SEED), "--assets", args.assets],
-            stdout=self.output, stderr=subprocess.STDOUT, env=env)
+            stdout=self.output, stderr=subprocess.STDOUT, env=env, preexec_fn=die_with_parent)
         self.window = None
 
     def xdotool(self, *words):
@@ -243,6 +246,13 @@ class Game:
     def stop(self):
         end_process(self.process)
         self.output.close()
+
+
+def die_with_parent():
+    """Run in a child before it starts: it gets SIGTERM when this script ends in any way (a test
+    timeout kills the script), so no X server or game is left behind."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def end_process(process):
