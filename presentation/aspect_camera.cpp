@@ -43,6 +43,9 @@ float AspectCamera::LevelSize(float width, float height, float screenWidth, floa
 void AspectCamera::OnEnable() {
   onMapState_ = LevelManager::OnMapState.Subscribe(this, [this] { UpdateAspect(); });
   onEnterGame_ = LevelManager::OnEnterGame.Subscribe(this, [this] { UpdateAspect(); });
+  // The level engine shows the map as soon as it wakes, before the wallet adds this component:
+  // the view that is up now gets its fitting too.
+  UpdateAspect();
 }
 
 void AspectCamera::OnDisable() {

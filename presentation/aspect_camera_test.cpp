@@ -82,14 +82,16 @@ TEST_F(AspectCameraTest, ABoardWithoutPiecesKeepsTheCameraSize) {
   EXPECT_FLOAT_EQ(camera->orthographicSize, engineSize);
 }
 
-TEST_F(AspectCameraTest, AnInactiveFittingIgnoresTheEvents) {
+TEST_F(AspectCameraTest, AnInactiveFittingIgnoresTheEventsAndFitsTheViewWhenActiveAgain) {
   engine::Screen::SetSize(1080, 1920);
   fitting->gameObject().SetActive(false);
+  camera->orthographicSize = 5.3f;
   LevelManager::OnMapState.Invoke();
   RunFrames(1);
   EXPECT_FLOAT_EQ(camera->orthographicSize, 5.3f);
+  // The map was shown before the fitting came back (as at the game's start, where the level
+  // engine shows it before the wallet adds the fitting): it is fitted all the same.
   fitting->gameObject().SetActive(true);
-  LevelManager::OnMapState.Invoke();
   RunFrames(1);
   EXPECT_NEAR(camera->orthographicSize, 4.f * 1920.f / 1080.f, 1e-4);
 }

@@ -8,6 +8,9 @@ make_map.py, which writes the map template from the same road.
 import math, random, json
 W, TILE, NT = 720, 1280, 4
 H = TILE * NT
+# Picture pixels per world unit: the map is 8 units wide, as wide as the camera shows it.
+PX = 90
+MAP_BOTTOM = -6.4  # world y of the map's bottom edge
 INK = "#2a1f5c"
 rnd = random.Random(7)
 
@@ -266,7 +269,7 @@ def write_tiles(dest):
 
 def to_world(p):
     x, y = p
-    return [round((x - 360) / 100, 3), round((H - y) / 100 - 6.4, 3)]
+    return [round((x - W / 2) / PX, 3), round((H - y) / PX + MAP_BOTTOM, 3)]
 
 
 def levels():
@@ -281,4 +284,4 @@ def road_between(i, parts):
     return [to_world(at_arc(s0 + (s1 - s0) * k / parts)) for k in range(1, parts)]
 
 
-MAP_WIDTH, MAP_HEIGHT, MAP_BOTTOM = W / 100, H / 100, -6.4
+MAP_WIDTH, MAP_HEIGHT, TILE_HEIGHT = W / PX, H / PX, TILE / PX

@@ -57,8 +57,8 @@ BUTTONS = {
 # The level buttons of the map as it first opens (the camera on level 1), and where the stars of
 # level 1 show below its button. An open level's button is blue, a completed one orange, a locked
 # one grey.
-MAP_LEVELS = {1: (390, 655), 2: (418, 553)}
-MAP_LEVEL1_STARS = (340, 678, 440, 712)
+MAP_LEVELS = {1: (416, 711), 2: (440, 629)}
+MAP_LEVEL1_STARS = (372, 728, 460, 760)
 # The three stars of the level popup and of the level-complete popup.
 MENUPLAY_STARS = [(150, 330), (270, 312), (390, 330)]
 COMPLETE_STARS = [(140, 420), (270, 398), (400, 420)]
