@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "board/item.h"
+#include "board/square.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/camera.h"
 #include "level/level_manager.h"
@@ -26,6 +27,24 @@ float ScreenHeight() {
 
 void SetCameraSize(float size) {
   if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = size;
+}
+
+// The level screen covers more of the screen above the board (score bar and goals) than below
+// it (the boost bar): in canvas units of its 540-unit-wide reference, scaled with the width.
+constexpr float kReferenceWidth = 540.f;
+constexpr float kHudAbove = 270.f;
+constexpr float kHudBelow = 135.f;
+
+// Moves the camera up or down so that the board's centre (world y) sits in the middle of the
+// screen band between the level screen's top and bottom panels.
+void CentreBoardBetweenPanels(float boardCentreY, float size) {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  const float unitsPerPixel = 2.f * size / ScreenHeight();
+  const float hudPixels = (kHudAbove - kHudBelow) * 0.5f * ScreenWidth() / kReferenceWidth;
+  engine::Vector3 at = cam->transform().position();
+  at.y = boardCentreY + hudPixels * unitsPerPixel;
+  cam->transform().position(at);
 }
 
 }  // namespace
@@ -74,6 +93,7 @@ engine::Routine AspectCamera::Wait() {
 bool AspectCamera::FitToBoard(const LevelManager& lm) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   float minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
+  float cellsTop = -kInf, cellsBottom = kInf;  // the cells stand still while pieces fall
   bool any = false;
   for (const ItemRef& item : lm.GetItems()) {
     if (!item) continue;
@@ -82,6 +102,10 @@ bool AspectCamera::FitToBoard(const LevelManager& lm) {
     maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
+    if (const Square* cell = item->square.get()) {
+      cellsTop = std::max(cellsTop, cell->Position().y);
+      cellsBottom = std::min(cellsBottom, cell->Position().y);
+    }
     any = true;
   }
   // Cells without a single piece: nothing to measure, the camera keeps its size.
@@ -90,6 +114,8 @@ bool AspectCamera::FitToBoard(const LevelManager& lm) {
   fielgWidth = maxX - minX;
   fieldRect = engine::Rect(minX, maxY, fielgWidth, fieldHeight);
   fraq = fielgWidth > fieldHeight ? fielgWidth : fieldHeight;
-  SetCameraSize(LevelSize(fielgWidth, fieldHeight, ScreenWidth(), ScreenHeight()));
+  const float size = LevelSize(fielgWidth, fieldHeight, ScreenWidth(), ScreenHeight());
+  SetCameraSize(size);
+  if (cellsTop >= cellsBottom) CentreBoardBetweenPanels((cellsTop + cellsBottom) * 0.5f, size);
   return true;
 }

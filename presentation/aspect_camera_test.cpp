@@ -73,6 +73,13 @@ TEST_F(AspectCameraTest, TheBoardAndItsMarginsFit) {
     const float pitch = lm->squareWidth;
     EXPECT_NEAR(fitting->fielgWidth, pitch * static_cast<float>(c.cols - 1), 1e-3);
     EXPECT_NEAR(fitting->fieldHeight, pitch * static_cast<float>(c.rows - 1), 1e-3);
+    // The board's centre is in the middle of the band between the level screen's panels: 270
+    // and 135 units of a 540-unit-wide screen above and below.
+    const float unit = static_cast<float>(c.width) / 540.f;
+    const float middle = (270.f * unit + static_cast<float>(c.height) - 135.f * unit) / 2.f;
+    const engine::Rect& board = fitting->fieldRect;
+    const engine::Vector3 centre{board.x + board.width / 2, board.y - board.height / 2, 0.f};
+    EXPECT_NEAR(camera->WorldToScreenPoint(centre).y, middle, 2.f) << c.cols << "x" << c.rows;
   }
 }
 
