@@ -150,14 +150,24 @@ TEST_F(LevelFlow, StatusActions) {
   EXPECT_TRUE(engine::GameObject::Find("CanvasGlobal/MenuFailed")->activeSelf());
   EXPECT_EQ(loses, 1);
   LevelManager::OnLose.Unsubscribe(l);
-  // A pending test level is prepared at once when the map is shown.
+  // A pending test level is prepared at once when the map is shown; while the scene is still
+  // being built (no map yet), on the next frame, so that leaving the map can hide it.
   std::vector<GameState> seen;
   LevelLinks::CheckAdsEvents = [&](GameState s) { seen.push_back(s); };
   engine::Settings::SetInt("OpenLevelTest", 1);
   engine::Settings::SetInt("OpenLevel", 1);
+  ASSERT_FALSE(lm->LevelsMap);
   lm->gameStatus(GameState::Map);
+  EXPECT_EQ(lm->gameStatus(), GameState::Map);
+  RunFrames(1);
   EXPECT_EQ(lm->gameStatus(), GameState::PrepareGame);
   EXPECT_EQ(engine::Settings::GetInt("OpenLevelTest"), 0);
+  EXPECT_EQ(seen, (std::vector<GameState>{GameState::Map, GameState::PrepareGame}));
+
+  seen.clear();
+  lm->LevelsMap = engine::GameObject::Create("LevelsMap");
+  engine::Settings::SetInt("OpenLevelTest", 1);
+  lm->gameStatus(GameState::Map);
   EXPECT_EQ(seen, (std::vector<GameState>{GameState::Map, GameState::PrepareGame}));
 }
 

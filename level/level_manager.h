@@ -192,6 +192,9 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::GameObject* GetExplFromPool();
   void NoMatches();
   engine::Routine NoMatchesCor();
+  // The developer's pending test level ("OpenLevelTest"): prepared now, or on the next frame.
+  void OpenPendingTestLevel();
+  engine::Routine OpenPendingTestLevelNextFrame();
   // Resolutions running now (FallingDown routines started and not yet ended).
   int resolutionsRunning() const { return resolutionsRunning_; }
   // The falling phase of one resolution cycle; sets `nearEmptySquareDetected` when a piece slid.

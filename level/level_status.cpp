@@ -66,9 +66,12 @@ void LevelManager::gameStatus(GameState value) {
   switch (value) {
     case GameState::Map:
       if (engine::Settings::GetInt("OpenLevelTest") > 0) {
-        gameStatus(GameState::PrepareGame);
-        engine::Settings::SetInt("OpenLevelTest", 0);
-        engine::Settings::Save();
+        // The first status is set while the scene is still being built: then the test level
+        // opens on the next frame, once the map exists, so that leaving the map hides it.
+        if (LevelsMap)
+          OpenPendingTestLevel();
+        else
+          StartRoutine(OpenPendingTestLevelNextFrame());
       } else {
         PlayMusic(0);
         EnableMap(true);
@@ -127,6 +130,18 @@ void LevelManager::gameStatus(GameState value) {
     default:
       break;
   }
+}
+
+void LevelManager::OpenPendingTestLevel() {
+  gameStatus(GameState::PrepareGame);
+  engine::Settings::SetInt("OpenLevelTest", 0);
+  engine::Settings::Save();
+}
+
+engine::Routine LevelManager::OpenPendingTestLevelNextFrame() {
+  co_await engine::NextFrame{};
+  if (gameStatus() == GameState::Map && engine::Settings::GetInt("OpenLevelTest") > 0)
+    OpenPendingTestLevel();
 }
 
 void LevelManager::MenuPlayEvent() {

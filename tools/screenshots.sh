@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes the README's screenshots into docs/screenshots/ with the offscreen tools of a finished
-# build: the start screen and the level map (the client drawn offscreen), the showcase board
-# (prismdrop-board) and three panels (prismdrop-panels). Nothing is built; every run is seeded
+# build: the start screen, the level map and a level being played (the client drawn offscreen),
+# the showcase board (prismdrop-board) and two popups (prismdrop-panels). Nothing is built; every run is seeded
 # and uses fresh data folders, so the pictures come out the same for the same code and assets.
 #
 #   tools/screenshots.sh [BUILD_DIR]        default: build
@@ -21,7 +21,8 @@ mkdir -p "$OUT"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The client offscreen, 30 frames, with a data folder of its own (its embedded server too).
+# The client offscreen, 30 frames unless a later --frames says otherwise, with a data folder of
+# its own (its embedded server too).
 client() {
   data=$1 out=$2
   shift 2
@@ -47,9 +48,14 @@ client "$work/map" map.png --scene game
 "$BIN/prismdrop-board" --level 0 --seed 1 --size 480x480 "$OUT/board.png" > "$work/board.log" 2>&1 ||
   { cat "$work/board.log" >&2; exit 1; }
 
+# Level 2 being played: the developer setting "OpenLevelTest" opens the chosen level at once.
+mkdir "$work/level"
+echo '{"format": 1, "values": {"Level.001.StarsCount": {"int": 3}, "OpenLevel": {"int": 2},
+  "OpenLevelTest": {"int": 1}, "Lauched": {"int": 1}, "Lifes": {"int": 5}}}' > "$work/level/settings.json"
+client "$work/level" level.png --scene game --frames 300
+
 "$BIN/prismdrop-panels" "$work/panels" > "$work/panels.log" 2>&1 ||
   { cat "$work/panels.log" >&2; exit 1; }
-cp "$work/panels/LevelScreen.png" "$OUT/level.png"
 cp "$work/panels/MenuPlay.png" "$OUT/level-popup.png"
 cp "$work/panels/MenuComplete.png" "$OUT/complete.png"
 
