@@ -3,20 +3,17 @@
 
 #include <sstream>
 
-#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/prefab.h"
 #include "engine/core/settings.h"
-#include "engine/graphics/graphics_components.h"
 #include "level/level_components.h"
 
 void BoardTest::Reset(uint64_t seed) {
   world_.reset();
   world_ = std::make_unique<engine::testing::TestWorld>(seed);
   static const bool registered = [] {
+    // The test world has registered the engine's components.
     auto& registry = engine::ComponentRegistry::Instance();
-    engine::RegisterGraphicsComponents(registry);
-    engine::RegisterAudioComponents(registry);
     RegisterLevelComponents(registry);
     return true;
   }();

@@ -5,11 +5,9 @@
 #include "economy/init_script.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/message.h"
 #include "engine/core/time.h"
-#include "engine/graphics/graphics_components.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
 #include "level/sound_base.h"
@@ -35,9 +33,8 @@ void ResetProcessState() {
 
 void UiTest::SetUp() {
   world_ = std::make_unique<engine::testing::TestWorld>();
+  // The test world has registered the engine's components.
   auto& registry = engine::ComponentRegistry::Instance();
-  engine::RegisterGraphicsComponents(registry);
-  engine::RegisterAudioComponents(registry);
   RegisterLevelComponents(registry);
   RegisterEconomyComponents(registry);
   RegisterUiComponents(registry);

@@ -5,10 +5,8 @@
 #include "economy/boost_icon.h"
 #include "economy/economy_components.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_components.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
-#include "engine/graphics/graphics_components.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
 #include "level/level_links.h"
@@ -51,9 +49,8 @@ std::string BoostIconJson(const std::string& name, const std::string& boostType,
 
 void EconomyTest::SetUp() {
   world_ = std::make_unique<engine::testing::TestWorld>();
+  // The test world has registered the engine's components.
   auto& registry = engine::ComponentRegistry::Instance();
-  engine::RegisterGraphicsComponents(registry);
-  engine::RegisterAudioComponents(registry);
   RegisterLevelComponents(registry);
   RegisterEconomyComponents(registry);
   engine::Audio::SetBackend(nullptr);
