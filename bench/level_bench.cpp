@@ -4,11 +4,9 @@
 
 #include <memory>
 
-#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/prefab.h"
 #include "engine/core/resources.h"
-#include "engine/graphics/graphics_components.h"
 #include "engine/testing/test_world.h"
 #include "level/level_components.h"
 #include "level/level_file.h"
@@ -31,10 +29,8 @@ BENCHMARK(BM_ParseLevel9x9);
 
 void BM_BuildAndFill9x9(benchmark::State& state) {
   static const bool registered = [] {
-    auto& registry = engine::ComponentRegistry::Instance();
-    engine::RegisterGraphicsComponents(registry);
-    engine::RegisterAudioComponents(registry);
-    RegisterLevelComponents(registry);
+    // The test world registers the engine's own components.
+    RegisterLevelComponents(engine::ComponentRegistry::Instance());
     return true;
   }();
   (void)registered;

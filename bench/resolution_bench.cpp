@@ -13,12 +13,10 @@
 #include "board/combine_manager.h"
 #include "board/item.h"
 #include "board/square.h"
-#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
 #include "engine/graphics/camera.h"
-#include "engine/graphics/graphics_components.h"
 #include "engine/testing/test_world.h"
 #include "level/board_view_camera.h"
 #include "level/level_components.h"
@@ -28,10 +26,8 @@ namespace {
 
 void RegisterOnce() {
   static const bool registered = [] {
-    auto& registry = engine::ComponentRegistry::Instance();
-    engine::RegisterGraphicsComponents(registry);
-    engine::RegisterAudioComponents(registry);
-    RegisterLevelComponents(registry);
+    // The test world registers the engine's own components.
+    RegisterLevelComponents(engine::ComponentRegistry::Instance());
     return true;
   }();
   (void)registered;
