@@ -53,11 +53,13 @@ void TutorialManager::CheckNewTarget() {
 
 void TutorialManager::LeaveLevel() {
   StopRoutine(waiting_);
-  if (tutorial && tutorial->activeSelf()) {
-    ChangeLayerNum(kNormalCellOrder);
-    tutorial->SetActive(false);
-  }
+  if (tutorial && tutorial->activeSelf()) HidePanel();
   items.clear();
+}
+
+void TutorialManager::HidePanel() {
+  ChangeLayerNum(kNormalCellOrder);
+  if (tutorial) tutorial->SetActive(false);
 }
 
 engine::Routine TutorialManager::WaitForCombine() {
@@ -80,8 +82,7 @@ void TutorialManager::ShowStarsTutorial() {
 
 void TutorialManager::DisableTutorial() {
   if (showed || !OnTutorialLevel()) return;
-  ChangeLayerNum(kNormalCellOrder);
-  if (tutorial) tutorial->SetActive(false);
+  HidePanel();
   showed = true;
 }
 

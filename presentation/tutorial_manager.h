@@ -52,6 +52,8 @@ class TutorialManager : public engine::Component {
 
  private:
   engine::Routine WaitForCombine();
+  // The hinted pieces and cells back to their normal orders, the panel hidden.
+  void HidePanel();
   void SetOrders(int cellOrder, int pieceOrder);
 
   engine::SubscriptionId onLevelLoaded_ = 0;
