@@ -13,11 +13,9 @@
 #include <string>
 
 #include "app/game_layers.h"
-#include "app/game_server_connection.h"
 #include "board/square.h"
 #include "economy/init_script.h"
 #include "economy/wall_clock.h"
-#include "engine/core/application.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
@@ -32,8 +30,7 @@
 #include "map/map_level.h"
 #include "session/android_api.h"
 #include "session/gam_state.h"
-#include "session/play_games_platform.h"
-#include "session/testing/session_fixture.h"
+#include "tests/game_run_fixture.h"
 #include "tools/prismdrop-sim/policy.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
@@ -70,20 +67,18 @@ engine::Vector2 ScreenCentreOf(const std::string& path) {
   throw std::runtime_error("\"" + path + "\" is not drawn");
 }
 
-class GameJourneyTest : public SessionFixture {
+class GameJourneyTest : public GameRunFixture {
  protected:
   void SetUp() override {
-    SessionFixture::SetUp();
+    GameRunFixture::SetUp();
     UseShippedAssets();
     prismdrop::RegisterGameLayerComponents(engine::ComponentRegistry::Instance());
     WallClock::SetFixed(
         std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
   }
   void TearDown() override {
-    engine::testing::ResetEngine();
-    connection_.reset();
+    GameRunFixture::TearDown();
     WallClock::Reset();
-    SessionFixture::TearDown();
   }
 
   // Runs frames until `done` holds; false after `seconds` of game time.
@@ -98,11 +93,8 @@ class GameJourneyTest : public SessionFixture {
   // Starts the game as the program does (embedded server, start scene), presses Play and waits
   // for the map.
   void StartGameAndSignIn() {
-    ResetSession();
-    PlayGamesPlatform::Instance().SetDataDir(dataDir());
-    connection_ = std::make_unique<prismdrop::GameServerConnection>(ServerSettings{}, dataDir());
-    ASSERT_TRUE(connection_->embedded());
-    ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
+    StartGame(dataDir());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([] { return AndroidAPI::isLogIn; }, 5.0f)) << LogText();
     world().Tap(kStartScreenPlay);
     ASSERT_TRUE(RunUntil([] {
@@ -110,14 +102,6 @@ class GameJourneyTest : public SessionFixture {
              Level().gameStatus() == GameState::Map;
     })) << LogText();
     world().RunSeconds(1.0f);  // the map settles on the open level
-  }
-
-  // Closes the game as the window's close button does: components save, then everything goes.
-  void QuitGame() {
-    engine::Application::NotifyQuit();
-    engine::testing::ResetEngine();
-    connection_.reset();
-    engine::Settings::SetDataDir(dataDir());
   }
 
   static MapLevel& MapButton(int level) {
@@ -183,14 +167,6 @@ class GameJourneyTest : public SessionFixture {
                                          << " with " << Level().Limit << " left\n"
                                          << LogText();
   }
-
-  std::string LogText() {
-    std::string text;
-    for (const std::string& line : log.texts()) text += line + "\n";
-    return text;
-  }
-
-  std::unique_ptr<prismdrop::GameServerConnection> connection_;
 };
 
 TEST_F(GameJourneyTest, WinLoseQuitAndComeBack) {

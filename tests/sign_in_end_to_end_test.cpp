@@ -10,7 +10,6 @@
 #include <fstream>
 #include <regex>
 
-#include "app/game_server_connection.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
@@ -23,6 +22,7 @@
 #include "session/session_components.h"
 #include "session/sign_in_sequence.h"
 #include "session/testing/session_fixture.h"
+#include "tests/game_run_fixture.h"
 
 namespace {
 
@@ -45,30 +45,22 @@ void CopyStartScreen(const fs::path& shipped, const fs::path& root) {
   std::ofstream(root / "scenes" / "game.json") << R"({"objects":[{"name":"Map"}]})";
 }
 
-// The session fixture gives the engine's test world and resets the session records; its tear
-// down puts the shipped asset folder back.
-class SignInEndToEndTest : public SessionFixture {
+// The game-run fixture gives the engine's test world, resets the session records and starts and
+// ends runs; its tear down puts the shipped asset folder back.
+class SignInEndToEndTest : public GameRunFixture {
  protected:
   void SetUp() override {
     const fs::path shipped = engine::Resources::Root();
-    SessionFixture::SetUp();
+    GameRunFixture::SetUp();
     RegisterSessionComponents(engine::ComponentRegistry::Instance());
     CopyStartScreen(shipped, dataDir() / "assets");
     engine::Resources::SetRoot(dataDir() / "assets");
   }
-  void TearDown() override {
-    connection_.reset();
-    SessionFixture::TearDown();
-  }
 
   // One run of the game: the embedded server, the start scene, the platform's answer, Play.
   void RunGameAndPressPlay() {
-    ResetSession();
-    PlayGamesPlatform::Instance().SetDataDir(dataDir());
-    ServerSettings settings;  // nothing configured: the embedded server
-    connection_ = std::make_unique<prismdrop::GameServerConnection>(settings, dataDir() / "server");
-    ASSERT_TRUE(connection_->embedded());
-    ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
+    StartGame(dataDir() / "server");
+    if (HasFatalFailure()) return;
     world().RunFrames(3);  // the platform answers on a later frame
     ASSERT_TRUE(AndroidAPI::isLogIn);
     ASSERT_EQ(engine::SceneManager::activeSceneName(), "start");
@@ -76,22 +68,7 @@ class SignInEndToEndTest : public SessionFixture {
     world().RunFrames(2);
   }
 
-  // Ends the run as a closed game would: scene, facade and server gone, settings on disk.
-  void QuitGame() {
-    engine::testing::ResetEngine();
-    connection_.reset();
-    engine::Settings::SetDataDir(dataDir());
-  }
-
   std::vector<std::string> Log() { return log.texts(); }
-  // The log as one text, for failure messages.
-  std::string LogText() {
-    std::string text;
-    for (const std::string& line : Log()) text += line + "\n";
-    return text;
-  }
-
-  std::unique_ptr<prismdrop::GameServerConnection> connection_;
 };
 
 // A session token is 64 hex digits; a device player id 32. Neither may reach the log.
