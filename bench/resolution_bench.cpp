@@ -78,7 +78,7 @@ void BM_GetCombine9x9(benchmark::State& state) {
     return;
   }
   if (state.range(0) == 1) board.Scramble();
-  CombineManager& search = *board.lm->combineManager;
+  CombineManager& search = board.lm->combineManager();
   for (auto _ : state) benchmark::DoNotOptimize(search.GetCombine());
   state.counters["combinations"] = static_cast<double>(search.GetCombine().size());
 }

@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 
 bool LevelCombineView::DragIsHorizontal() const {
-  const Item* dragged = lm_.lastDraggedItem.get();
+  const Item* dragged = lm_.lastDraggedItem().get();
   if (!dragged) return false;
   return std::abs(dragged->moveDirection.x) > std::abs(dragged->moveDirection.y);
 }

@@ -15,8 +15,8 @@
 class LevelCombineView : public LevelBoardView {
  public:
   explicit LevelCombineView(const LevelManager& lm) : LevelBoardView(lm), lm_(lm) {}
-  Piece LastDragged() const { return lm_.lastDraggedItem ? lm_.lastDraggedItem : Piece{}; }
-  Piece LastSwitched() const { return lm_.lastSwitchedItem ? lm_.lastSwitchedItem : Piece{}; }
+  Piece LastDragged() const { return lm_.lastDraggedItem() ? lm_.lastDraggedItem() : Piece{}; }
+  Piece LastSwitched() const { return lm_.lastSwitchedItem() ? lm_.lastSwitchedItem() : Piece{}; }
   bool DragIsHorizontal() const;
   int Range(int min, int max) const;
   void MarkNextType(const Piece& piece, ItemsTypes type) const;

@@ -156,13 +156,9 @@ engine::Routine Item::Switching() {
   }
   b->square = own;
   square = neighbour;
-  lm->lastDraggedItem = a;
-  lm->lastSwitchedItem = b;
+  lm->SetLastSwap(a, b);
   const SwapMarks marks = MarkEarnedSpecials(in, verdict);
-  if (marks.draggedIsB) {
-    lm->lastDraggedItem = b;
-    lm->lastSwitchedItem = a;
-  }
+  if (marks.draggedIsB) lm->SetLastSwap(b, a);
   if (marks.stripedA) SetStrippedExtra(axis);
   if (marks.stripedB) b->SetStrippedExtra(axis);
   if (marks.bombA) nextType = ItemsTypes::BOMB;

@@ -186,7 +186,7 @@ std::vector<ItemRef> Square::FindMatchesAround(FindSeparating separating, int ma
   if (!lm) return {};
   ++ccc;
   return run_search::RunAround(LevelBoardView(*lm), col, row, separating, matches,
-                               lm->countedSquares, countedSquaresGlobal);
+                               lm->countedSquares(), countedSquaresGlobal);
 }
 
 // --- Creation ---

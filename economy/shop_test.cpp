@@ -56,7 +56,7 @@ class ShopTest : public EconomyServerTest {
   }
 
   // The in-level boost the level engine holds armed.
-  static BoostIcon* Armed() { return LevelManager::THIS->activatedBoost.get(); }
+  static BoostIcon* Armed() { return LevelManager::THIS->activatedBoost(); }
 };
 
 struct PreLevelKind {

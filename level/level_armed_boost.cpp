@@ -15,15 +15,15 @@ void LevelManager::InstallArmedBoostLinks() {
 #ifdef PRISMDROP_HAS_BOOST_ICONS
   ArmedBoost::get = []() -> BoostIcon* {
     LevelManager* lm = THIS.get();
-    return lm ? lm->activatedBoost.get() : nullptr;
+    return lm ? lm->activatedBoost_.get() : nullptr;
   };
   ArmedBoost::arm = [](BoostIcon* icon) {
     if (LevelManager* lm = THIS.get()) lm->ActivatedBoost(icon);
   };
   ArmedBoost::clear = [] {
     if (LevelManager* lm = THIS.get()) {
-      lm->activatedBoost.reset();
-      lm->activatedBoostType = BoostType::None;
+      lm->activatedBoost_.reset();
+      lm->activatedBoostType_ = BoostType::None;
     }
   };
 #endif
@@ -35,16 +35,24 @@ void LevelManager::ActivatedBoost(BoostIcon* icon) {
 }
 #endif
 
-void LevelManager::ActivatedBoost(BoostType v, BoostIcon* icon) {
-  if (v == BoostType::None && activatedBoostType != BoostType::None &&
-      gameStatus() == GameState::Playing && LevelLinks::SpendBoost)
-    LevelLinks::SpendBoost(activatedBoostType);
-  activatedBoostType = v;
+BoostIcon* LevelManager::activatedBoost() const {
 #ifdef PRISMDROP_HAS_BOOST_ICONS
-  activatedBoost = v == BoostType::None ? nullptr : icon;
+  return activatedBoost_.get();
+#else
+  return nullptr;
+#endif
+}
+
+void LevelManager::ActivatedBoost(BoostType v, BoostIcon* icon) {
+  if (v == BoostType::None && activatedBoostType_ != BoostType::None &&
+      gameStatus() == GameState::Playing && LevelLinks::SpendBoost)
+    LevelLinks::SpendBoost(activatedBoostType_);
+  activatedBoostType_ = v;
+#ifdef PRISMDROP_HAS_BOOST_ICONS
+  activatedBoost_ = v == BoostType::None ? nullptr : icon;
 #else
   (void)icon;  // no icon type in this build: no icon can have armed it
-  activatedBoost.reset();
+  activatedBoost_.reset();
 #endif
   if (v == BoostType::ExtraMoves || v == BoostType::ExtraTime) {
     // The level's limit kind decides what is added, not the boost's kind.

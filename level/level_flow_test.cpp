@@ -85,14 +85,14 @@ TEST_F(LevelFlow, RatePromptAfterEveryThirdPreparedLevel) {
   LevelLinks::ShowRate = [&] { ++shown; };
   std::vector<int> shownAfter;
   for (int level = 1; level <= 6; ++level) {
-    lm->passLevelCounter = level;
+    lm->passLevelCounter(level);
     const int before = shown;
     lm->gameStatus(GameState::Map);
     if (shown > before) shownAfter.push_back(level);
   }
   EXPECT_EQ(shownAfter, (std::vector<int>{3, 6}));
   engine::Settings::SetInt("Rated", 1);
-  lm->passLevelCounter = 9;
+  lm->passLevelCounter(9);
   lm->gameStatus(GameState::Map);
   EXPECT_EQ(shown, 2);
 }
@@ -369,7 +369,7 @@ TEST_F(LevelFlow, LineOfFourMarksTheDraggedPieceAlongTheSwap) {
   EXPECT_EQ(mover->NextType(), ItemsTypes::VERTICAL_STRIPPED);
   EXPECT_EQ(mover->moveDirection.x, 0.f);
   EXPECT_NE(mover->moveDirection.y, 0.f);
-  EXPECT_EQ(lm->lastDraggedItem.get(), mover);
+  EXPECT_EQ(lm->lastDraggedItem().get(), mover);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(lm->moveID, 1);
 }
@@ -385,7 +385,7 @@ TEST_F(LevelFlow, CollectedPiecesFlyToTheirGoalIconAndTheLastFlightEndsTheLevel)
   goal.guiObj = icon;
   lm->targetObject = {goal};
   PieceAt(2, 3)->SwitchDirection({0.f, 0.5f, 0.f});  // down: 4 4 4 in the bottom row
-  ASSERT_TRUE(RunUntil([&] { return lm->ingredientFly; }, 120));
+  ASSERT_TRUE(RunUntil([&] { return lm->ingredientFly(); }, 120));
   // Three pieces collected, three copies in the air.
   const auto flying = [] {
     int n = 0;
@@ -398,7 +398,7 @@ TEST_F(LevelFlow, CollectedPiecesFlyToTheirGoalIconAndTheLastFlightEndsTheLevel)
   EXPECT_EQ(flying(), 3);
   // Each flight lasts 0.8 to 1.25 s and removes its copy.
   ASSERT_TRUE(RunUntil([&] { return flying() == 0; }, 120));
-  EXPECT_FALSE(lm->ingredientFly);
+  EXPECT_FALSE(lm->ingredientFly());
   // The goal is met with moves left: the end bonus starts.
   EXPECT_TRUE(RunUntil([&] { return lm->gameStatus() == GameState::PreWinAnimations; }, 120));
 }

@@ -1,8 +1,14 @@
-// LevelManager: the level engine of the scene "game" — level definition, board geometry and
-// lookups, board set-up and the first fill. One instance, reached through THIS (and Instance).
-// Its methods are split by concern: level_loading.cpp (files), level_setup.cpp (building),
-// level_regen.cpp (filling and regeneration), level_queries.cpp (lookups), level_status.cpp
-// (status and display switch), level_reports.cpp (score and goal reports).
+// LevelManager: the level engine of the scene "game". One instance, reached through THIS (and
+// Instance). Its methods live in three files, each opening with an index of its sections:
+//   level_manager.cpp     creation and scene data, level files, board set-up, filling, lookups,
+//                         score and goal reports
+//   level_resolution.cpp  the resolution of a board (cascades), falling and refill, its effects
+//   level_flow.cpp        the game status, the frame (touch and keys), goals, limits and stars,
+//                         the end-of-level bonus
+//   level_armed_boost.cpp the armed in-level boost
+// Public are the fields the scene sets and the design names, the events and the operations the
+// pieces, the HUD and the flow call; the working state of the resolution and of the flow is
+// private and read through accessors named after it.
 #pragma once
 
 #include <array>
@@ -42,6 +48,10 @@ class LevelManager : public engine::Component, public LevelDefinition {
   static inline engine::Handle<LevelManager> THIS;
   static inline engine::Handle<LevelManager> Instance;
 
+  // ============================================================================================
+  // Scene data and level state (level_manager.cpp)
+  // ============================================================================================
+
   // --- Geometry (cell pitch in world units) ---
   float squareWidth = 1.2f;
   float squareHeight = 1.2f;
@@ -57,7 +67,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::Sprite doubleBlock;                   // second layer of a double block
   engine::Sprite outline1, outline2, outline3;  // border: straight edge, outer and inner corner
 
-  // --- Level state ---
+  // --- Level state (the pieces read and write these) ---
   int targetBlocks = 0;
   int BoostPackage = 0, BoostColorfullBomb = 0, BoostStriped = 0;  // pre-level boosts to apply
   bool onlyFalling = false;
@@ -76,10 +86,6 @@ class LevelManager : public engine::Component, public LevelDefinition {
   int scoreForItem = 10;
   int scoreForBlock = 100, scoreForWireBlock = 100, scoreForSolidBlock = 100,
       scoreForThrivingBlock = 100;
-
-  // --- Run search state ---
-  ItemTable countedSquares;                       // pieces visited by the current GetMatches
-  std::vector<std::vector<ItemRef>> newCombines;  // result of the last GetMatches
 
   // --- Scene objects used when present (a missing one is skipped) ---
   engine::ObjectRef blocksObject, ingrObject, scoreTargetObject;  // HUD goal panels
@@ -107,16 +113,16 @@ class LevelManager : public engine::Component, public LevelDefinition {
   bool DragBlocked() const { return dragBlocked; }
   void DragBlocked(bool value) { dragBlocked = value; }
   GameState gameStatus() const { return GameStatus; }
-  void gameStatus(GameState value);  // runs the status actions (level_status.cpp)
+  void gameStatus(GameState value);  // runs the status actions (level_flow.cpp)
 
-  // --- Level files (level_loading.cpp) ---
+  // --- Level files ---
   void LoadLevel();
   void LoadDataFromLocal(int currentLevel);
   void ProcessGameDataFromString(const std::string& mapText);
   // The result of the last parse (line and reason of an error).
   const LevelParseResult& lastParse() const { return lastParse_; }
 
-  // --- Board set-up (level_setup.cpp) ---
+  // --- Board set-up ---
   void PrepareGame();
   void InitLevel();
   void GenerateLevel();
@@ -125,7 +131,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void AnimateField(engine::Vector3 pos);
   void GenerateOutline();
 
-  // --- Filling (level_regen.cpp) ---
+  // --- Filling ---
   void ReGenLevel();
   engine::Routine RegenMatches(bool onlyFalling);
   void GenerateNewItems(bool falling);
@@ -134,10 +140,12 @@ class LevelManager : public engine::Component, public LevelDefinition {
   std::vector<ItemRef> GetRandomItems(int count);
   std::vector<std::vector<ItemRef>> GetMatches(FindSeparating separating = FindSeparating::NONE,
                                                int matches = 3);
+  // Pieces visited by the current GetMatches (the cells' run search fills it).
+  ItemTable& countedSquares() { return countedSquares_; }
   // Colours pieces choose from: `colorLimit` limited to the pictures a piece has (at least 1).
   int ColoursInPlay(int pictures) const;
 
-  // --- Lookups (level_queries.cpp) ---
+  // --- Lookups ---
   BoardGeometry Geometry() const;
   engine::Vector3 CellLocalPosition(int col, int row) const;
   Square* GetSquare(int col, int row, bool safe = false) const;
@@ -152,27 +160,20 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // Picture components in the scene whose picture is named `spritename` (ingredients in play).
   int GetIngredientsCount(const std::string& spritename) const;
 
-  // --- Status and display (level_status.cpp) ---
-  void EnableMap(bool enable);
-
-  // --- Score and goal reports (level_reports.cpp) ---
+  // --- Score and goal reports ---
   void PopupScore(int value, engine::Vector3 pos, int color);
   void CheckCollectedTarget(engine::GameObject* item);
 
-  // --- Resolution: combinations, cascades, falling and refill, effects ---
-  // (level_resolution.cpp, level_falling.cpp, level_pools.cpp)
-  std::shared_ptr<CombineManager> combineManager;   // made when the engine is created
-  std::vector<std::vector<ItemRef>> combinedItems;  // the last GetCombine
-  std::vector<ItemRef> destroyAnyway;               // destroyed next cycle, lines or not
-  ItemRef lastDraggedItem, lastSwitchedItem;        // the two pieces of the last swap
-  int latstMatchColor = -1;
-  bool ingredientFly = false;  // a collected ingredient is flying to the goal panel
+  // ============================================================================================
+  // Resolution: combinations, cascades, falling and refill, effects (level_resolution.cpp)
+  // ============================================================================================
+
+  // --- Scene data of the effects ---
   bool showPopupScores = true;
   engine::Prefab popupScore;                                     // the floating score text
   std::vector<engine::Color> scoresColors, scoresColorsOutline;  // by piece colour
   engine::Prefab stripesEffect;                                  // the stripe flash
   engine::Prefab itemExplPrefab{"Prefabs/Effects/ItemExpl"};     // template of the pooled effect
-  std::vector<engine::ObjectRef> itemExplPool;                   // kExplPoolSize piece explosions
   std::vector<engine::ObjectRef> gratzWords;  // praise words after a long cascade
   static constexpr int kExplPoolSize = 20;
   // Hooks the level flow installs while it exists: the end-of-level check, the hint search and
@@ -183,6 +184,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // The wallet spends one pre-level boost of this kind when it is applied to the board.
   static inline std::function<void(BoostType)> spendBoost;
 
+  // --- Operations ---
   void FindMatches();
   engine::Routine FallingDown();
   engine::Routine FindMatchDelay();
@@ -192,11 +194,6 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::GameObject* GetExplFromPool();
   void NoMatches();
   engine::Routine NoMatchesCor();
-  // The developer's pending test level ("OpenLevelTest"): prepared now, or on the next frame.
-  void OpenPendingTestLevel();
-  engine::Routine OpenPendingTestLevelNextFrame();
-  // Resolutions running now (FallingDown routines started and not yet ended).
-  int resolutionsRunning() const { return resolutionsRunning_; }
   // The falling phase of one resolution cycle; sets `nearEmptySquareDetected` when a piece slid.
   engine::Routine FallingPhase(bool& nearEmptySquareDetected);
   bool IsAllDestoyFinished() const;
@@ -214,29 +211,31 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // Shows the floating score text of PopupScore.
   void ShowPopupScore(int value, engine::Vector3 pos, int color);
   void ShowGratzWord();
-  int resolutionsRunning_ = 0;
 
-  // --- Moves and flow: status actions, touch, boosts, limits, goals and stars ---
-  // (level_status.cpp, level_flow.cpp, level_touch.cpp, level_targets.cpp, level_prewin.cpp)
-  int passLevelCounter = 0;  // levels prepared since the program started
-  // The armed in-level boost: its kind (None when nothing is armed) and the icon that armed it,
-  // when an icon did.
-  BoostType activatedBoostType = BoostType::None;
-  engine::Handle<BoostIcon> activatedBoost;
+  // --- Working state, read-only outside (the swap logic records the last swap) ---
+  CombineManager& combineManager() { return *combineManager_; }
+  const std::vector<ItemRef>& destroyAnyway() const { return destroyAnyway_; }
+  // Queues `piece` to be destroyed in the next resolution cycle, lines or not.
+  void DestroyAnyway(ItemRef piece) { destroyAnyway_.push_back(std::move(piece)); }
+  const ItemRef& lastDraggedItem() const { return lastDraggedItem_; }
+  const ItemRef& lastSwitchedItem() const { return lastSwitchedItem_; }
+  // The two pieces of the swap being resolved: the dragged one and its partner.
+  void SetLastSwap(ItemRef dragged, ItemRef switched) {
+    lastDraggedItem_ = std::move(dragged);
+    lastSwitchedItem_ = std::move(switched);
+  }
+  int latstMatchColor() const { return latstMatchColor_; }
+  // A collected piece is flying to its goal icon.
+  bool ingredientFly() const { return ingredientFly_; }
+  // Resolutions running now (FallingDown routines started and not yet ended).
+  int resolutionsRunning() const { return resolutionsRunning_; }
+
+  // ============================================================================================
+  // Moves and flow: status actions, touch, boosts, limits, goals and stars (level_flow.cpp)
+  // ============================================================================================
+
   // What the offer to continue grants and costs.
   int ExtraFailedMoves = 5, ExtraFailedSecs = 30, FailedCost = 0;
-  // Developer keys (Space, W, L, F2, F3) are read when this is set (developer builds or the
-  // stored setting "DeveloperKeys" = 1).
-  bool developerKeys = false;
-  std::vector<int> savedItemColours;  // the F2/F3 developer store, row-major
-  // The Back key: a press that began while a popup was open belongs to that popup (which closes
-  // on the press), so its release neither quits the game nor pauses the level.
-  bool popupShownLastFrame = false;  // at the end of the last frame
-  bool backPressedOverPopup = false;
-  // The piece picked up by the last touch, followed every frame while it is held.
-  ItemRef dragItem;
-
-  engine::RoutineHandle timeTickRoutine;  // the countdown of the running timed level
 
   // Installs the boost icons' links and sets the first status (Map); run when created.
   void StartFlow();
@@ -244,19 +243,25 @@ class LevelManager : public engine::Component, public LevelDefinition {
   static bool DeveloperKeysWanted();
   // Whether a popup of "CanvasGlobal" is open.
   static bool PopupShown();
+  // The developer's pending test level ("OpenLevelTest"): prepared now, or on the next frame.
+  void OpenPendingTestLevel();
+  engine::Routine OpenPendingTestLevelNextFrame();
+  void EnableMap(bool enable);
   // The Back key's release on the map (quit) and during play (pause).
   void HandleBackKey();
   void MenuPlayEvent();
   // The armed boost's kind, or None.
-  BoostType ActivatedBoost() const { return activatedBoostType; }
+  BoostType ActivatedBoost() const { return activatedBoostType_; }
   // Arms `v` (None disarms; disarming while playing spends the armed boost). Extra moves or time
-  // take effect at once and are spent.
+  // take effect at once and are spent (level_armed_boost.cpp).
   void ActivatedBoost(BoostType v, BoostIcon* icon = nullptr);
   void ActivatedBoost(BoostIcon* icon);
+  // The icon that armed the boost, when an icon did.
+  BoostIcon* activatedBoost() const;
   void UnLockBoosts() {}
   void LockBoosts() {}
   engine::Routine TimeTick();
-  // Touch handling of one frame (level_touch.cpp).
+  // Touch handling of one frame.
   void HandleTouches();
   void HandleKeys();
   // The finger's world position (the main camera converts the touch point).
@@ -270,6 +275,9 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void StartAnimateIngredient(engine::GameObject* item, engine::Vector2 pos);
   // Top-up of the limit: `moves` on a moves level, `seconds` on a timed level.
   void AddLimit(int moves, int seconds);
+  // Levels prepared since the program started (a rate prompt comes every few of them).
+  int passLevelCounter() const { return passLevelCounter_; }
+  void passLevelCounter(int value) { passLevelCounter_ = value; }
 
   void Update() override;
   void LateUpdate() override;
@@ -279,13 +287,46 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void OnDestroy() override;
 
  private:
+  // --- Level files and set-up ---
   void AllocateSquares();
   void LoadTargets();
   LevelParseResult lastParse_;
   bool warnedColours_ = false;
+  ItemTable countedSquares_;                       // pieces visited by the current GetMatches
+  std::vector<std::vector<ItemRef>> newCombines_;  // result of the last GetMatches
+
+  // --- Resolution ---
+  engine::Routine FlyToGoal(engine::ObjectRef flyer, engine::Vector2 from, engine::Vector2 to,
+                            float arcY, float speed);
+  std::shared_ptr<CombineManager> combineManager_;   // made when the engine is created
+  std::vector<std::vector<ItemRef>> combinedItems_;  // the last GetCombine
+  std::vector<ItemRef> destroyAnyway_;               // destroyed next cycle, lines or not
+  ItemRef lastDraggedItem_, lastSwitchedItem_;       // the two pieces of the last swap
+  int latstMatchColor_ = -1;
+  bool ingredientFly_ = false;
+  std::vector<engine::ObjectRef> itemExplPool_;  // kExplPoolSize piece explosions
+  int resolutionsRunning_ = 0;
+
+  // --- Moves and flow ---
+  int passLevelCounter_ = 0;
+  // The armed in-level boost: its kind (None when nothing is armed) and the icon that armed it,
+  // when an icon did.
+  BoostType activatedBoostType_ = BoostType::None;
+  engine::Handle<BoostIcon> activatedBoost_;
+  // Developer keys (Space, W, L, F2, F3) are read when this is set (developer builds or the
+  // stored setting "DeveloperKeys" = 1).
+  bool developerKeys_ = false;
+  std::vector<int> savedItemColours_;  // the F2/F3 developer store, row-major
+  // The Back key: a press that began while a popup was open belongs to that popup (which closes
+  // on the press), so its release neither quits the game nor pauses the level.
+  bool popupShownLastFrame_ = false;  // at the end of the last frame
+  bool backPressedOverPopup_ = false;
+  // The piece picked up by the last touch, followed every frame while it is held.
+  ItemRef dragItem_;
+  engine::RoutineHandle timeTickRoutine_;  // the countdown of the running timed level
 };
 
 // Reads the level engine's fields from scene data.
 void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f);
-// --- Resolution --- the fields of the resolution's effects (level_pools.cpp).
+// The fields of the resolution's effects (level_resolution.cpp).
 void ReadResolutionFields(LevelManager& lm, engine::FieldReader& f);

@@ -1,17 +1,34 @@
 // The resolution of the board: after a swap, an effect or the end-of-level bonus, lines are found
 // and destroyed, pieces fall and new ones drop in, cycle after cycle until the board is quiet.
-// Also the helpers the special pieces use (colour conversion, the double colour-bomb sweep) and
-// the reshuffle of a board on which no move is left.
+// Also the helpers the special pieces use, the reshuffle of a board on which no move is left,
+// and the visible effects the level engine owns (explosion pool, stripe flash, score texts,
+// praise words).
+//
+// Index
+//   [SECTION] Resolution cycle, special-piece helpers, no move left
+//   [SECTION] Falling and refill, board-state queries, end of a resolution
+//   [SECTION] Effects: explosion pool, stripe flash, score texts, praise words, scene fields
+#include "level/level_manager.h"
+
 #include <algorithm>
+#include <string>
 
 #include "board/combine_manager.h"
 #include "board/item.h"
 #include "board/square.h"
+#include "engine/core/animator.h"
+#include "engine/core/field_reader.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/prefab.h"
 #include "engine/core/random.h"
-#include "level/level_manager.h"
+#include "engine/graphics/rect_transform.h"
+#include "engine/graphics/text.h"
 #include "level/sound_base.h"
+
+// =============================================================================================
+// [SECTION] Resolution cycle, special-piece helpers, no move left
+// =============================================================================================
 
 namespace {
 // Pause between the destruction of two special pieces of one combination (seconds).
@@ -37,7 +54,7 @@ class ResolutionCount {
 }  // namespace
 
 void LevelManager::FindMatches() {
-  if (!combineManager) combineManager = std::make_shared<CombineManager>();
+  if (!combineManager_) combineManager_ = std::make_shared<CombineManager>();
   StartRoutine(FallingDown());
 }
 
@@ -55,12 +72,12 @@ engine::Routine LevelManager::FallingDown() {
     if (Item* piece = ref.get()) piece->StopIdleAnim();
   co_await engine::WaitForSeconds(0.1f);
   while (true) {
-    combinedItems.clear();
-    combinedItems = combineManager->GetCombine();
-    if (!combinedItems.empty()) ++combo;
+    combinedItems_.clear();
+    combinedItems_ = combineManager_->GetCombine();
+    if (!combinedItems_.empty()) ++combo;
     // A copy: the list is shared with any other resolution running at the same time, and this
     // loop pauses at special pieces.
-    const auto combinations = combinedItems;
+    const auto combinations = combinedItems_;
     for (const auto& combination : combinations) {
       for (const ItemRef& ref : combination) {
         Item* piece = ref.get();
@@ -70,22 +87,22 @@ engine::Routine LevelManager::FallingDown() {
           piece = ref.get();
           if (!piece) continue;
         }
-        latstMatchColor = piece->color();
+        latstMatchColor_ = piece->color();
         piece->DestroyItem(true, "", false);
       }
     }
     // Pieces queued between cycles; the list may grow while they go (an effect queues more).
     std::vector<ItemRef> queued;
-    queued.swap(destroyAnyway);
+    queued.swap(destroyAnyway_);
     for (const ItemRef& ref : queued)
       if (Item* piece = ref.get()) piece->DestroyItem(true, "", true);
-    if (lastDraggedItem) {
-      if (lastDraggedItem->NextType() != ItemsTypes::NONE)
+    if (lastDraggedItem_) {
+      if (lastDraggedItem_->NextType() != ItemsTypes::NONE)
         co_await engine::WaitForSeconds(kSpecialMakePause);
-      lastDraggedItem.reset();
+      lastDraggedItem_.reset();
     }
     co_await FallingPhase(nearEmptySquareDetected);
-    if (!destroyAnyway.empty()) nearEmptySquareDetected = true;
+    if (!destroyAnyway_.empty()) nearEmptySquareDetected = true;
     if (!GetMatches(FindSeparating::NONE, 3).empty() || nearEmptySquareDetected) {
       co_await engine::WaitForSeconds(0.1f);
       continue;
@@ -95,12 +112,12 @@ engine::Routine LevelManager::FallingDown() {
   RemoveStrayItems();
   if (!thrivingBlockDestroyed) GrowThriving();
   thrivingBlockDestroyed = false;
-  if (gameStatus() == GameState::Playing && !ingredientFly && checkWinLose) checkWinLose();
+  if (gameStatus() == GameState::Playing && !ingredientFly_ && checkWinLose) checkWinLose();
   if (combo >= kComboForPraise && gameStatus() == GameState::Playing) {
     ShowGratzWord();
     combo = 0;
   }
-  latstMatchColor = -1;
+  latstMatchColor_ = -1;
   CheckItemsPositions();
   DragBlocked(false);
   if (gameStatus() == GameState::Playing && checkPossibleCombines) checkPossibleCombines();
@@ -118,7 +135,7 @@ void LevelManager::SetTypeByColor(int p, ItemsTypes nextType) {
                                               : ItemsTypes::HORIZONTAL_STRIPPED;
     piece->NextType(type);
     piece->ChangeType();
-    if (nextType == ItemsTypes::NONE) destroyAnyway.push_back(piece);
+    if (nextType == ItemsTypes::NONE) destroyAnyway_.push_back(piece);
   }
 }
 
@@ -160,4 +177,275 @@ engine::Routine LevelManager::NoMatchesCor() {
   gameStatus(GameState::RegenLevel);
   co_await engine::WaitForSeconds(1.0f);
   ReGenLevel();
+}
+
+// =============================================================================================
+// [SECTION] Falling and refill, board-state queries, end of a resolution
+// =============================================================================================
+
+namespace {
+// Gravity passes per cycle: each pass moves a whole stack one cell down, so a piece can drop
+// this many cells. The level loader refuses boards taller than this allows.
+constexpr int kGravityPasses = 20;
+// Poll interval of every wait of the falling phase (seconds).
+constexpr float kPoll = 0.1f;
+
+Item* PieceOf(engine::GameObject* obj) {
+  return obj ? obj->GetComponent<Item>() : nullptr;
+}
+
+// Calls fn(cell) for every existing non-hole cell holding a piece: columns left to right, rows
+// from the bottom up.
+template <class F>
+void ForPiecesBottomUp(const LevelManager& lm, F&& fn) {
+  for (int col = 0; col < lm.maxCols; ++col) {
+    for (int row = lm.maxRows - 1; row >= 0; --row) {
+      Square* cell = lm.GetSquare(col, row, false);
+      if (cell && !cell->IsNone() && cell->item) fn(*cell);
+    }
+  }
+}
+}  // namespace
+
+engine::Routine LevelManager::FallingPhase(bool& nearEmptySquareDetected) {
+  while (!IsAllDestoyFinished()) co_await engine::WaitForSeconds(kPoll);
+  for (int pass = 0; pass < kGravityPasses; ++pass) {
+    for (int col = 0; col < maxCols; ++col) {
+      for (int row = maxRows - 1; row >= 0; --row)
+        if (Square* cell = GetSquare(col, row, false)) cell->FallOut();
+    }
+  }
+  if (!nearEmptySquareDetected) co_await engine::WaitForSeconds(0.2f);
+  CheckIngredient();
+  ForPiecesBottomUp(*this, [](Square& cell) { cell.item->StartFalling(); });
+  co_await engine::WaitForSeconds(0.2f);
+  GenerateNewItems(true);
+  StartRoutine(RegenMatches(true));
+  co_await engine::WaitForSeconds(kPoll);
+  while (!IsAllItemsFallDown()) co_await engine::WaitForSeconds(kPoll);
+  nearEmptySquareDetected = false;
+  ForPiecesBottomUp(*this, [&](Square& cell) {
+    if (cell.item->GetNearEmptySquares()) nearEmptySquareDetected = true;
+  });
+  while (!IsAllItemsFallDown()) co_await engine::WaitForSeconds(kPoll);
+}
+
+// --- Board-state queries ---
+
+bool LevelManager::IsAllDestoyFinished() const {
+  for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Item")) {
+    const Item* piece = PieceOf(obj);
+    if (piece && piece->destroying && !piece->animationFinished) return false;
+  }
+  return true;
+}
+
+bool LevelManager::IsAllItemsFallDown() const {
+  if (gameStatus() == GameState::PreWinAnimations) return true;
+  for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Item")) {
+    const Item* piece = PieceOf(obj);
+    if (piece && piece->falling) return false;
+  }
+  return true;
+}
+
+bool LevelManager::IsIngredientFalling() const {
+  if (gameStatus() == GameState::PreWinAnimations) return true;
+  for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Item")) {
+    const Item* piece = PieceOf(obj);
+    if (piece && piece->falling && piece->currentType == ItemsTypes::INGREDIENT) return true;
+  }
+  return false;
+}
+
+std::vector<Square*> LevelManager::GetBottomRow() const {
+  std::vector<Square*> out;
+  for (int col = 0; col < maxCols; ++col) {
+    for (int row = maxRows - 1; row >= 0; --row) {
+      Square* cell = GetSquare(col, row, true);
+      if (cell && cell->type != SquareTypes::NONE) {
+        out.push_back(cell);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<ItemRef> LevelManager::GetAllExtaItems() const {
+  std::vector<ItemRef> out;
+  for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Item")) {
+    Item* piece = PieceOf(obj);
+    if (piece && piece->currentType != ItemsTypes::NONE) out.push_back(piece);
+  }
+  return out;
+}
+
+void LevelManager::CheckIngredient() {
+  for (Square* cell : GetBottomRow()) {
+    Item* piece = cell->item.get();
+    if (piece && piece->currentType == ItemsTypes::INGREDIENT) destroyAnyway_.push_back(piece);
+  }
+}
+
+void LevelManager::CheckItemsPositions() {
+  for (const ItemRef& ref : GetItems()) {
+    Item* piece = ref.get();
+    if (piece && piece->square)
+      piece->transform().position(piece->square->Position() +
+                                  engine::Vector3{0.f, 0.f, -Item::kInFront});
+  }
+}
+
+// --- End of a resolution ---
+
+void LevelManager::RemoveStrayItems() {
+  for (const ItemRef& ref : GetItems()) {
+    Item* piece = ref.get();
+    if (piece && (!piece->square || piece->square->item.get() != piece))
+      engine::Destroy(&piece->gameObject());
+  }
+}
+
+void LevelManager::GrowThriving() {
+  for (int col = 0; col < maxCols; ++col) {
+    for (int row = maxRows - 1; row >= 0; --row) {
+      Square* cell = GetSquare(col, row, false);
+      if (!cell || cell->type != SquareTypes::THRIVING) continue;
+      for (Square* n : cell->GetAllNeghbors()) {
+        Item* piece = n->item.get();
+        if (!n->CanGoInto() || n->type != SquareTypes::EMPTY || !piece ||
+            piece->currentType != ItemsTypes::NONE)
+          continue;
+        CreateObstacles(n->col, n->row, &n->gameObject(), SquareTypes::THRIVING);
+        return;
+      }
+    }
+  }
+}
+
+// =============================================================================================
+// [SECTION] Effects: explosion pool, stripe flash, score texts, praise words, scene fields
+// =============================================================================================
+
+namespace {
+// How long a pooled explosion stays shown, a stripe flash and a score text live (seconds).
+constexpr float kExplShown = 1.0f;
+constexpr float kStripeLifetime = 1.0f;
+constexpr float kScoreLifetime = 0.3f;
+// A praise word stays this long before it hides again.
+constexpr float kGratzShown = 1.4f;
+// The colour value of a pooled explosion at rest.
+constexpr int kExplRestColor = 10;
+
+// Hides a shown explosion after kExplShown: its animation stops and its colour value rests.
+engine::Routine HideDelayed(engine::ObjectRef expl) {
+  co_await engine::WaitForSeconds(kExplShown);
+  engine::GameObject* obj = expl.get();
+  if (!obj) co_return;
+  if (auto* a = obj->GetComponent<engine::Animator>()) {
+    a->SetTrigger("stop");
+    a->SetInteger("color", kExplRestColor);
+  }
+  obj->SetActive(false);
+}
+
+// Puts a canvas element at a world position. The canvas lays its elements out by their anchored
+// position, so that is set too.
+void PlaceOnCanvas(engine::GameObject& element, engine::Vector3 pos) {
+  element.transform().position(pos);
+  if (auto* rect = element.GetComponent<engine::RectTransform>()) {
+    const engine::Vector3 local = element.transform().localPosition();
+    rect->anchoredPosition = {local.x, local.y};
+  }
+}
+
+engine::Routine HideAfter(engine::ObjectRef word, float seconds) {
+  co_await engine::WaitForSeconds(seconds);
+  if (engine::GameObject* obj = word.get()) obj->SetActive(false);
+}
+}  // namespace
+
+// --- Explosion pool ---
+
+void LevelManager::CreateExplPool() {
+  if (!itemExplPool_.empty() || itemExplPrefab.empty()) return;
+  for (int i = 0; i < kExplPoolSize; ++i) {
+    engine::GameObject* expl = engine::Instantiate(itemExplPrefab, &gameObject());
+    if (!expl) break;  // logged by the loader
+    expl->SetActive(false);
+    itemExplPool_.push_back(expl);
+  }
+}
+
+engine::GameObject* LevelManager::GetExplFromPool() {
+  for (const engine::ObjectRef& ref : itemExplPool_) {
+    engine::GameObject* expl = ref.get();
+    if (!expl || expl->activeSelf()) continue;
+    expl->SetActive(true);
+    StartRoutine(HideDelayed(ref));
+    return expl;
+  }
+  return nullptr;
+}
+
+// --- Stripe flash ---
+
+void LevelManager::StrippedShow(engine::GameObject* obj, bool horrizontal) {
+  if (!obj || stripesEffect.empty()) return;
+  engine::GameObject* flash =
+      engine::Instantiate(stripesEffect, obj->transform().position(), horrizontal ? 0.f : 90.f);
+  if (flash) engine::Destroy(flash, kStripeLifetime);
+}
+
+// --- Score texts ---
+
+void LevelManager::ShowPopupScore(int value, engine::Vector3 pos, int color) {
+  if (!showPopupScores || popupScore.empty()) return;
+  engine::GameObject* canvas = engine::GameObject::Find("CanvasScore");
+  engine::GameObject* popup = engine::Instantiate(popupScore, canvas);
+  if (!popup) return;
+  PlaceOnCanvas(*popup, pos);
+  popup->transform().localScale(popup->transform().localScale() * (1.f / 1.5f));
+  if (auto* text = popup->GetComponentInChildren<engine::Text>(true)) {
+    text->text = std::to_string(value);
+    if (color <= static_cast<int>(scoresColors.size()) - 1) {
+      const auto c = static_cast<std::size_t>(std::max(color, 0));
+      text->color(scoresColors[c]);
+      if (c < scoresColorsOutline.size()) text->outlineColor = scoresColorsOutline[c];
+    }
+  }
+  engine::Destroy(popup, kScoreLifetime);
+}
+
+// --- Praise words ---
+
+void LevelManager::ShowGratzWord() {
+  if (gratzWords.empty()) return;
+  const engine::ObjectRef& ref = gratzWords[static_cast<std::size_t>(
+      engine::Random::Range(0, static_cast<int>(gratzWords.size())))];
+  engine::GameObject* word = ref.get();
+  if (!word) return;
+  word->SetActive(false);  // a word already showing starts over
+  if (GameField) {
+    // Centred on the board.
+    const engine::Vector3 centre =
+        CellLocalPosition(0, 0) * 0.5f + CellLocalPosition(maxCols - 1, maxRows - 1) * 0.5f;
+    const engine::Vector3 origin = GameField->transform().position();
+    PlaceOnCanvas(*word, {origin.x + centre.x, origin.y + centre.y, origin.z - 1.f});
+  }
+  word->SetActive(true);
+  StartRoutine(HideAfter(ref, kGratzShown));
+}
+
+// --- Scene fields ---
+
+void ReadResolutionFields(LevelManager& lm, engine::FieldReader& f) {
+  f.Read("showPopupScores", lm.showPopupScores);
+  f.Read("popupScore", lm.popupScore);
+  f.Read("scoresColors", lm.scoresColors);
+  f.Read("scoresColorsOutline", lm.scoresColorsOutline);
+  f.Read("stripesEffect", lm.stripesEffect);
+  f.Read("itemExplPrefab", lm.itemExplPrefab);
+  f.Read("gratzWords", lm.gratzWords);
 }

@@ -24,7 +24,7 @@ TEST_F(Resolution, OneLineOfThreeScoresThirtyWithoutPraise) {
   ASSERT_TRUE(Resolve());
   EXPECT_EQ(LevelManager::Score, 30);
   EXPECT_EQ(ActiveGratzWords(), 0);
-  EXPECT_EQ(lm->latstMatchColor, -1);
+  EXPECT_EQ(lm->latstMatchColor(), -1);
   EXPECT_FALSE(lm->DragBlocked());
   ExpectQuietAndFull();
 }
@@ -47,10 +47,10 @@ TEST_F(Resolution, ACycleWithOnlyQueuedPiecesDestroysThem) {
   ASSERT_TRUE(lm->GetMatches().empty());
   Item* queued = PieceAt(2, 2);
   engine::ObjectRef obj(&queued->gameObject());
-  lm->destroyAnyway.push_back(queued);
+  lm->DestroyAnyway(queued);
   ASSERT_TRUE(Resolve());
   EXPECT_FALSE(obj);
-  EXPECT_TRUE(lm->destroyAnyway.empty());
+  EXPECT_TRUE(lm->destroyAnyway().empty());
   EXPECT_EQ(LevelManager::Score, 10);
   ExpectQuietAndFull();
 }
@@ -58,14 +58,13 @@ TEST_F(Resolution, ACycleWithOnlyQueuedPiecesDestroysThem) {
 TEST_F(Resolution, ARowOfFiveLeavesAColourBombOnTheDraggedPiece) {
   PlainBoard(6, 5);
   Paint({"", "", "", "", "GGGGG"});
-  lm->lastDraggedItem = PieceAt(2, 4);
-  lm->lastSwitchedItem = PieceAt(2, 3);
+  lm->SetLastSwap(PieceAt(2, 4), PieceAt(2, 3));
   ASSERT_TRUE(Resolve());
   Item* bomb = PieceAt(2, 4);
   ASSERT_NE(bomb, nullptr);
   EXPECT_EQ(bomb->currentType, ItemsTypes::BOMB);
   EXPECT_EQ(bomb->color(), kBombColor);
-  EXPECT_FALSE(lm->lastDraggedItem);
+  EXPECT_FALSE(lm->lastDraggedItem());
   ExpectQuietAndFull();
 }
 
@@ -81,12 +80,12 @@ TEST_F(Resolution, SetTypeByColorConvertsOrQueuesEveryPieceOfTheColour) {
   for (Item* p : reds) kinds.insert(p->currentType);
   for (ItemsTypes k : kinds)
     EXPECT_TRUE(k == ItemsTypes::HORIZONTAL_STRIPPED || k == ItemsTypes::VERTICAL_STRIPPED);
-  EXPECT_TRUE(lm->destroyAnyway.empty());
+  EXPECT_TRUE(lm->destroyAnyway().empty());
   lm->SetTypeByColor(1, ItemsTypes::NONE);
   int greens = 0;
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 5; ++c) greens += PieceAt(c, r)->color() == 1;
-  EXPECT_EQ(static_cast<int>(lm->destroyAnyway.size()), greens);
+  EXPECT_EQ(static_cast<int>(lm->destroyAnyway().size()), greens);
 }
 
 // --- Double colour bomb ---
@@ -187,7 +186,7 @@ TEST_F(Resolution, AHitSolidLayerFliesOffSpinning) {
   Board({"10 14 10", "10 10 10"});
   engine::GameObject* layer = Cell(1, 0)->block.back().get();
   ASSERT_NE(layer, nullptr);
-  lm->destroyAnyway.push_back(PieceAt(0, 0));
+  lm->DestroyAnyway(PieceAt(0, 0));
   lm->FindMatches();
   ASSERT_TRUE(RunUntil([&] { return Cell(1, 0)->type == SquareTypes::EMPTY; }, 120));
   auto* spin = layer->GetComponent<engine::Animator>();
@@ -216,7 +215,7 @@ TEST_F(Resolution, PiecesFallPastHolesAndSolidBlocksSlideInBelowThem) {
     Reset(1);
     Board(k.codes);
     Item* moving = PieceAt(1, k.fromRow);
-    lm->destroyAnyway.push_back(PieceAt(1, 4));
+    lm->DestroyAnyway(PieceAt(1, 4));
     ASSERT_TRUE(Resolve()) << k.name;
     EXPECT_EQ(PieceAt(1, k.toRow), moving) << k.name;
     ExpectQuietAndFull();
@@ -244,7 +243,7 @@ TEST_F(Resolution, AThrivingBlockGrowsUnlessOneWasHit) {
     Reset(1);
     Board(
         {"10 10 10 10 10", "10 10 10 10 10", "10 10 10 10 10", "10 10 10 10 10", "17 10 10 10 10"});
-    lm->destroyAnyway.push_back(PieceAt(k.destroyCol, k.destroyRow));
+    lm->DestroyAnyway(PieceAt(k.destroyCol, k.destroyRow));
     ASSERT_TRUE(Resolve()) << k.name;
     int thriving = 0;
     for (int r = 0; r < 5; ++r)

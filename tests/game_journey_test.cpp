@@ -133,7 +133,7 @@ class GameJourneyTest : public GameRunFixture {
   static bool BoardQuiet() {
     LevelManager& lm = Level();
     return lm.gameStatus() != GameState::Playing ||
-           (!lm.DragBlocked() && !lm.ingredientFly && lm.IsAllItemsFallDown() &&
+           (!lm.DragBlocked() && !lm.ingredientFly() && lm.IsAllItemsFallDown() &&
             lm.IsAllDestoyFinished());
   }
 

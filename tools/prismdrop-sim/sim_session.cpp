@@ -231,7 +231,7 @@ bool Session::Tap(int col, int row, std::string& error) {
 bool Session::IsQuiet() {
   const GameState s = lm_->gameStatus();
   if (s == GameState::Playing)
-    return !lm_->DragBlocked() && !lm_->ingredientFly && lm_->IsAllItemsFallDown() &&
+    return !lm_->DragBlocked() && !lm_->ingredientFly() && lm_->IsAllItemsFallDown() &&
            lm_->IsAllDestoyFinished();
   return !MovesOnByItself(s) && s == lastStatus_;
 }
