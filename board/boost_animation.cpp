@@ -3,11 +3,11 @@
 
 #include "board/item.h"
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "engine/core/colored.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/graphics/particle_burst.h"
-#include "level/sound_base.h"
 
 void BoostAnimation::ShowEffect() {
   LevelManager* lm = LevelManager::THIS.get();

@@ -4,7 +4,7 @@
 // boost, which applies the boost and hands the board back to the level engine.
 #pragma once
 
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "level/level_manager.h"
 

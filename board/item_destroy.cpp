@@ -6,6 +6,7 @@
 #include "board/item.h"
 #include "board/item_effects.h"
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "engine/core/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
@@ -13,7 +14,6 @@
 #include "engine/core/time.h"
 #include "engine/graphics/collider2d.h"
 #include "engine/graphics/particle_burst.h"
-#include "level/sound_base.h"
 
 namespace {
 

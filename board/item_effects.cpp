@@ -4,10 +4,10 @@
 #include "board/item_effects.h"
 
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "engine/core/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "level/sound_base.h"
 
 namespace {
 // How far the idle breathing moves the x scale below its base, and its speed range (scale units

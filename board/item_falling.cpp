@@ -3,8 +3,8 @@
 #include "board/item.h"
 
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "engine/core/time.h"
-#include "level/sound_base.h"
 
 engine::Routine Item::FallingCor(SquareRef _square, bool animate) {
   falling = true;

@@ -6,9 +6,9 @@
 #include "board/item.h"
 #include "board/square.h"
 #include "board/swap_rules.h"
+#include "common/sound_base.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
-#include "level/sound_base.h"
 
 namespace {
 

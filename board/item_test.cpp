@@ -2,8 +2,8 @@
 // with its landing, and the diagonal slide.
 #include "level/board_test_fixture.h"
 
+#include "common/sound_base.h"
 #include "engine/audio/audio_backend.h"
-#include "level/sound_base.h"
 
 namespace {
 

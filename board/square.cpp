@@ -3,6 +3,7 @@
 #include "board/square.h"
 
 #include "board/item.h"
+#include "common/sound_base.h"
 #include "engine/core/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
@@ -10,7 +11,6 @@
 #include "engine/core/time.h"
 #include "engine/graphics/ballistic_body.h"
 #include "engine/graphics/sprite_renderer.h"
-#include "level/sound_base.h"
 
 namespace {
 

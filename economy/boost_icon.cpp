@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "economy/boost_shop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/whole_number.h"
 #include "level/level_manager.h"
-#include "level/sound_base.h"
-#include "session/gam_state.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ int BoostIcon::BoostCount() const {
 }
 
 void BoostIcon::ActivateBoost() {
-  if (ArmedBoost::Current() == this) {
+  LevelManager* level = LevelManager::THIS.get();
+  if (level && level->activatedBoost() == this) {
     UnCheckBoost();
     return;
   }
-  LevelManager* level = LevelManager::THIS.get();
   if (check) {
     if (level) {
       if (type == BoostType::Packages) level->BoostPackage = 0;
@@ -81,7 +81,7 @@ void BoostIcon::ActivateBoost() {
     return;
   }
   if (!IsCountedBoost(type)) {
-    if (!level->DragBlocked() && ArmedBoost::arm) ArmedBoost::arm(this);
+    if (!level->DragBlocked()) level->ActivatedBoost(type, this);
     return;
   }
   if (type == BoostType::Colorful_bomb) level->BoostColorfullBomb = kChosenColourBombs;
@@ -102,7 +102,7 @@ void BoostIcon::InitBoost() {
 }
 
 void BoostIcon::UnCheckBoost() {
-  if (ArmedBoost::clear) ArmedBoost::clear();
+  if (LevelManager* level = LevelManager::THIS.get()) level->ClearActivatedBoost();
 }
 
 void BoostIcon::Check() {

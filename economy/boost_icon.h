@@ -6,26 +6,10 @@
 // "Indicator/Image/Count" (count badge), "Indicator/Plus" (buy more), "Lock" (shown: locked).
 #pragma once
 
-#include <functional>
-
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/graphics/text.h"
-
-class BoostIcon;
-
-// The level engine's armed in-level boost (`LevelManager.ActivatedBoost`), reached through
-// accessors that the level flow installs. `arm` is the property's setter (arming extra moves or
-// time applies and consumes them; disarming while playing consumes the armed boost); `clear`
-// empties the armed boost directly, consuming nothing. Until they are installed no boost is armed
-// and arming does nothing.
-struct ArmedBoost {
-  static inline std::function<BoostIcon*()> get;
-  static inline std::function<void(BoostIcon*)> arm;
-  static inline std::function<void()> clear;
-  static BoostIcon* Current() { return get ? get() : nullptr; }
-};
 
 class BoostIcon : public engine::Component {
  public:
@@ -33,7 +17,8 @@ class BoostIcon : public engine::Component {
   BoostType type = BoostType::None;
   bool check = false;  // chosen as a pre-level boost
 
-  // Bound to the icon's button.
+  // Bound to the icon's button. In-level icons arm their boost on the level engine
+  // (`LevelManager.ActivatedBoost`); with no level engine nothing is armed.
   void ActivateBoost();
   // Called for the three pre-level icons when the level popup has opened: nothing chosen.
   void InitBoost();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/graphics/image.h"

@@ -4,6 +4,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "economy/date_time_manager.h"
 #include "economy/date_time_text.h"
 #include "engine/audio/audio_source.h"
@@ -17,8 +19,6 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/level_links.h"
 #include "level/level_manager.h"
-#include "level/sound_base.h"
-#include "session/gam_state.h"
 
 namespace {
 

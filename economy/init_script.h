@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/boost_type.h"
+#include "common/level_selected.h"
 #include "economy/ads/advertisement_service.h"
-#include "economy/boost_type.h"
-#include "economy/level_selected.h"
 #include "economy/wall_clock.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"

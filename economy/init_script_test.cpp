@@ -5,17 +5,17 @@
 #include <chrono>
 #include <string>
 
+#include "common/gam_state.h"
+#include "common/level_selected.h"
 #include "economy/ads/advertisement_service.h"
 #include "economy/date_time_text.h"
 #include "economy/init_script.h"
-#include "economy/level_selected.h"
 #include "economy/testing/economy_fixture.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
 #include "level/level_links.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 
 using std::chrono::hours;
 using std::chrono::minutes;

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "economy/date_time_manager.h"
 #include "economy/init_script.h"
 #include "engine/core/game_object.h"
@@ -10,9 +12,7 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_manager.h"
-#include "level/sound_base.h"
 #include "net/server_api.h"
-#include "session/gam_state.h"
 
 namespace {
 

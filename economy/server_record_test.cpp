@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "economy/testing/economy_fixture.h"
 #include "net/server_api.h"
 #include "server/embedded_server.h"
-#include "session/gam_state.h"
 
 namespace {
 

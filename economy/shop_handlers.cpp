@@ -1,13 +1,13 @@
 // The shop handlers and the economy panels' controller.
 #include "economy/shop_handlers.h"
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "economy/init_script.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
-#include "level/sound_base.h"
-#include "session/gam_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gam_state.h"
 #include "economy/ads/advertisement_service.h"
 #include "economy/boost_icon.h"
 #include "economy/boost_shop.h"
@@ -18,7 +19,6 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ class ShopTest : public EconomyServerTest {
   }
 
   // The in-level boost the level engine holds armed.
-  static BoostIcon* Armed() { return LevelManager::THIS->activatedBoost(); }
+  static BoostIcon* Armed() {
+    return dynamic_cast<BoostIcon*>(LevelManager::THIS->activatedBoost());
+  }
 };
 
 struct PreLevelKind {

@@ -6,9 +6,9 @@
 #include "board/item.h"
 #include "board/item_effects.h"
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "level/game_field_anim.h"
 #include "level/level_manager.h"
-#include "level/sound_base.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
   registry.Add<GameFieldAnim>("GameFieldAnim")
       .Method("EndAnimGamField", &GameFieldAnim::EndAnimGamField);
   registry.Add<Square>("Square");
-  registry.Add<Item>("Item", &ReadItemFields)
+  registry
+      .Add<Item>("Item", &ReadItemFields)
       // --- Resolution: animation hooks ---
       .Method("SetAnimationDestroyingFinished", &Item::SetAnimationDestroyingFinished)
       .Method("SetAppeared", &Item::SetAppeared);

@@ -8,6 +8,7 @@
 //   [SECTION] Game status and the display switch
 //   [SECTION] Start of the flow, limit top-ups, countdown
 //   [SECTION] Frame: keys, the Back key, touches
+//   [SECTION] The armed in-level boost
 //   [SECTION] Goals, limits and stars; flight of a collected piece
 //   [SECTION] End-of-level bonus
 #include "level/level_manager.h"
@@ -20,6 +21,8 @@
 #include "board/boost_animation.h"
 #include "board/item.h"
 #include "board/square.h"
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -38,8 +41,6 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/game_state.h"
 #include "level/level_links.h"
-#include "level/sound_base.h"
-#include "session/gam_state.h"
 
 // =============================================================================================
 // [SECTION] Game status and the display switch
@@ -218,7 +219,6 @@ void LevelManager::EnableMap(bool enable) {
 // =============================================================================================
 
 void LevelManager::StartFlow() {
-  InstallArmedBoostLinks();
   checkWinLose = [] {
     if (LevelManager* lm = THIS.get()) lm->CheckWinLose();
   };
@@ -377,6 +377,28 @@ void LevelManager::HandleTouches() {
       piece->switchDirection = {};
     }
   }
+}
+
+// =============================================================================================
+// [SECTION] The armed in-level boost
+// =============================================================================================
+
+void LevelManager::ActivatedBoost(BoostType v, engine::Component* icon) {
+  if (v == BoostType::None && activatedBoostType_ != BoostType::None &&
+      gameStatus() == GameState::Playing && LevelLinks::SpendBoost)
+    LevelLinks::SpendBoost(activatedBoostType_);
+  activatedBoostType_ = v;
+  activatedBoost_ = v == BoostType::None ? nullptr : icon;
+  if (v == BoostType::ExtraMoves || v == BoostType::ExtraTime) {
+    // The level's limit kind decides what is added, not the boost's kind.
+    AddLimit(5, 30);
+    ActivatedBoost(BoostType::None);
+  }
+}
+
+void LevelManager::ClearActivatedBoost() {
+  activatedBoost_.reset();
+  activatedBoostType_ = BoostType::None;
 }
 
 // =============================================================================================

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "board/ai.h"
+#include "common/gam_state.h"
+#include "common/sound_base.h"
 #include "engine/core/prefab.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
@@ -15,8 +17,6 @@
 #include "level/board_text.h"
 #include "level/board_view_camera.h"
 #include "level/level_links.h"
-#include "level/sound_base.h"
-#include "session/gam_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "level/game_state.h"
 
 struct LevelLinks {

@@ -3,9 +3,8 @@
 //   level_manager.cpp     creation and scene data, level files, board set-up, filling, lookups,
 //                         score and goal reports
 //   level_resolution.cpp  the resolution of a board (cascades), falling and refill, its effects
-//   level_flow.cpp        the game status, the frame (touch and keys), goals, limits and stars,
-//                         the end-of-level bonus
-//   level_armed_boost.cpp the armed in-level boost
+//   level_flow.cpp        the game status, the frame (touch and keys), the armed boost, goals,
+//                         limits and stars, the end-of-level bonus
 // Public are the fields the scene sets and the design names, the events and the operations the
 // pieces, the HUD and the flow call; the working state of the resolution and of the flow is
 // private and read through accessors named after it.
@@ -20,7 +19,7 @@
 #include "board/board_geometry.h"
 #include "board/board_types.h"
 #include "board/run_search.h"
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -38,7 +37,6 @@
 class Square;
 class Item;
 class CombineManager;
-class BoostIcon;
 using ItemRef = engine::Handle<Item>;
 using SquareRef = engine::Handle<Square>;
 using ItemTable = PieceTable<ItemRef>;
@@ -237,9 +235,8 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // What the offer to continue grants and costs.
   int ExtraFailedMoves = 5, ExtraFailedSecs = 30, FailedCost = 0;
 
-  // Installs the boost icons' links and sets the first status (Map); run when created.
+  // Sets the first status (Map); run when created.
   void StartFlow();
-  static void InstallArmedBoostLinks();
   static bool DeveloperKeysWanted();
   // Whether a popup of "CanvasGlobal" is open.
   static bool PopupShown();
@@ -252,12 +249,13 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void MenuPlayEvent();
   // The armed boost's kind, or None.
   BoostType ActivatedBoost() const { return activatedBoostType_; }
-  // Arms `v` (None disarms; disarming while playing spends the armed boost). Extra moves or time
-  // take effect at once and are spent (level_armed_boost.cpp).
-  void ActivatedBoost(BoostType v, BoostIcon* icon = nullptr);
-  void ActivatedBoost(BoostIcon* icon);
-  // The icon that armed the boost, when an icon did.
-  BoostIcon* activatedBoost() const;
+  // Arms `v` (None disarms; disarming while playing spends the armed boost); `icon` is the boost
+  // icon that armed it, if one did. Extra moves or time take effect at once and are spent.
+  void ActivatedBoost(BoostType v, engine::Component* icon = nullptr);
+  // The icon that armed the boost, when an icon did (the level engine does not need its type).
+  engine::Component* activatedBoost() const { return activatedBoost_.get(); }
+  // Empties the armed boost without spending it (its icon was un-chosen).
+  void ClearActivatedBoost();
   void UnLockBoosts() {}
   void LockBoosts() {}
   engine::Routine TimeTick();
@@ -312,7 +310,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   // The armed in-level boost: its kind (None when nothing is armed) and the icon that armed it,
   // when an icon did.
   BoostType activatedBoostType_ = BoostType::None;
-  engine::Handle<BoostIcon> activatedBoost_;
+  engine::Handle<engine::Component> activatedBoost_;
   // Developer keys (Space, W, L, F2, F3) are read when this is set (developer builds or the
   // stored setting "DeveloperKeys" = 1).
   bool developerKeys_ = false;

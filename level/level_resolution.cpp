@@ -16,6 +16,7 @@
 #include "board/combine_manager.h"
 #include "board/item.h"
 #include "board/square.h"
+#include "common/sound_base.h"
 #include "engine/core/animator.h"
 #include "engine/core/field_reader.h"
 #include "engine/core/game_object.h"
@@ -24,7 +25,6 @@
 #include "engine/core/random.h"
 #include "engine/graphics/rect_transform.h"
 #include "engine/graphics/text.h"
-#include "level/sound_base.h"
 
 // =============================================================================================
 // [SECTION] Resolution cycle, special-piece helpers, no move left

@@ -1,8 +1,8 @@
 // The stored-settings progress store.
 #include "map/map_progress_manager.h"
 
+#include "common/gam_state.h"
 #include "engine/core/settings.h"
-#include "session/gam_state.h"
 
 int SettingsMapProgressManager::LoadLevelStarsCount(int level) {
   return engine::Settings::GetInt(GamState::GetLevelKey(level), 0);

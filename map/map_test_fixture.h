@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/gam_state.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
 #include "engine/testing/test_world.h"
 #include "map/levels_map.h"
 #include "map/map_components.h"
-#include "session/gam_state.h"
 
 struct MapSceneOptions {
   int levels = 8;

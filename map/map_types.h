@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "economy/level_selected.h"  // LevelReachedEventArgs, the level-selected event
+#include "common/level_selected.h"  // LevelReachedEventArgs, the level-selected event
 
 // How the character goes to a chosen level.
 enum class TranslationType : std::int32_t { Teleportation = 0, Walk = 1 };

@@ -6,9 +6,9 @@
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 
+#include "common/gam_state.h"
 #include "engine/core/log.h"
 #include "net/game_messages.h"
-#include "session/gam_state.h"
 
 ServerApi* ServerApi::Instance = nullptr;
 std::optional<::GameMission::GetMissionInfoReply> GameMessages::GameMission;

@@ -6,10 +6,10 @@
 #include <grpcpp/generic/generic_stub.h>
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "engine/core/log.h"
 #include "net/game_messages.h"
 #include "net/testing/fake_game_server.h"
-#include "session/gam_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // GamState::checkResult: reporting a finished level to the server. It sits above the facade,
 // so it lives in the session library rather than beside the rest of GamState.
+#include "common/gam_state.h"
 #include "engine/core/log.h"
 #include "net/server_api.h"
-#include "session/gam_state.h"
 #include "session/pending_stage_results.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The session record: state machine and its error lines, counters, ranking, the copy of the
 // user record, the level result report and the keeping of results the server did not get.
-#include "session/gam_state.h"
+#include "common/gam_state.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The session layer's components as scene data names them.
 #include "session/session_components.h"
 
+#include "common/gam_state.h"
 #include "engine/core/component_registry.h"
 #include "session/android_api.h"
 #include "session/example_api.h"
-#include "session/gam_state.h"
 #include "session/sign_in_sequence.h"
 
 void RegisterSessionComponents(engine::ComponentRegistry& registry) {

@@ -1,6 +1,7 @@
 // The sign-in sequence of the start screen.
 #include "session/sign_in_sequence.h"
 
+#include "common/gam_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -8,7 +9,6 @@
 #include "net/server_api.h"
 #include "session/android_api.h"
 #include "session/click_sound.h"
-#include "session/gam_state.h"
 
 namespace {
 

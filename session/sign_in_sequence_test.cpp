@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
@@ -16,7 +17,6 @@
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
 #include "session/example_api.h"
-#include "session/gam_state.h"
 #include "session/session_components.h"
 #include "session/testing/session_fixture.h"
 

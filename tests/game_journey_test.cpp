@@ -14,6 +14,7 @@
 
 #include "app/game_layers.h"
 #include "board/square.h"
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "economy/wall_clock.h"
 #include "engine/core/component_registry.h"
@@ -29,7 +30,6 @@
 #include "level/level_manager.h"
 #include "map/map_level.h"
 #include "session/android_api.h"
-#include "session/gam_state.h"
 #include "tests/game_run_fixture.h"
 #include "tools/prismdrop-sim/policy.h"
 #include "tools/prismdrop-sim/sim_session.h"

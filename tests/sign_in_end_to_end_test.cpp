@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 
+#include "common/gam_state.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
@@ -17,7 +18,6 @@
 #include "engine/testing/test_world.h"
 #include "net/game_messages.h"
 #include "session/android_api.h"
-#include "session/gam_state.h"
 #include "session/play_games_platform.h"
 #include "session/session_components.h"
 #include "session/sign_in_sequence.h"

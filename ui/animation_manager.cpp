@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/gam_state.h"
 #include "economy/boost_icon.h"
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
@@ -12,7 +13,6 @@
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/counter.h"
 #include "ui/level_buttons.h"
 #include "ui/restart_level.h"

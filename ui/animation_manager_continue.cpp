@@ -2,10 +2,10 @@
 // animation is the banner "bannerFailed": it halts where it calls WaitForGiveUp and waits for the
 // player; buying more moves or seconds, or giving up, lets it run to its end, which calls
 // OnFinished.
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/graphics/button.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
 

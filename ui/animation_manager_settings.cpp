@@ -1,10 +1,10 @@
 // AnimationManager: the sound and music switches, the rate button, the rewarded video and the
 // information and game-over panels.
+#include "common/sound_base.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
-#include "level/sound_base.h"
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
 

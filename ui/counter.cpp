@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/ui_sounds.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "common/gam_state.h"
 #include "engine/core/game_object.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 #include "net/game_messages.h"
-#include "session/gam_state.h"
 #include "session/sign_in_sequence.h"
 #include "ui/missions_panel.h"
 #include "ui/ui_sounds.h"

@@ -2,6 +2,7 @@
 // are filled from the session and mission records, pause opens only while playing.
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/graphics/text.h"
@@ -9,7 +10,6 @@
 #include "level/level_components.h"
 #include "level/level_manager.h"
 #include "net/game_messages.h"
-#include "session/gam_state.h"
 #include "ui/gui_events.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The HUD: counters, goal icons, the score bar, the background and popups kept on screen.
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
@@ -10,7 +11,6 @@
 #include "engine/graphics/rect_transform.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "engine/graphics/text.h"
-#include "session/gam_state.h"
 #include "ui/counter.h"
 #include "ui/progress_bar_script.h"
 #include "ui/screen_helpers.h"

@@ -2,6 +2,7 @@
 // the locked look after a claim.
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "engine/core/game_object.h"
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
@@ -11,7 +12,6 @@
 #include "net/server_api.h"
 #include "net/server_error.h"
 #include "net/testing/fake_game_server.h"
-#include "session/gam_state.h"
 #include "ui/gui_events.h"
 #include "ui/missions_panel.h"
 

@@ -1,6 +1,7 @@
 // The level flow through the popups: play, pause, the offer to continue, the complete popup.
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "engine/core/animator.h"
@@ -11,7 +12,6 @@
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
-#include "session/gam_state.h"
 #include "ui/ui_test_fixture.h"
 
 namespace {

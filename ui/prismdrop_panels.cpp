@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "common/gam_state.h"
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_components.h"
@@ -34,7 +35,6 @@
 #include "level/board_view_camera.h"
 #include "level/level_components.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/progress_bar_script.h"
 #if PRISMDROP_PANELS_WITH_PRESENTATION
 #include "presentation/presentation_components.h"

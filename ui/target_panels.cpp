@@ -1,9 +1,9 @@
 // PrePlay and PreFailed.
 #include "ui/target_panels.h"
 
+#include "common/gam_state.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 
 namespace {
 

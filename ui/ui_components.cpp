@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/graphics/graphics_components.h"
 #include "ui/animation_manager.h"
 #include "ui/counter.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "level/sound_base.h"
+#include "common/sound_base.h"
 
 namespace ui {
 namespace {

@@ -1,6 +1,9 @@
 // The popup and HUD test fixture.
 #include "ui/ui_test_fixture.h"
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
+#include "common/testing/test_sounds.h"
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_backend.h"
@@ -10,9 +13,6 @@
 #include "engine/core/time.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
-#include "level/sound_base.h"
-#include "level/test_sounds.h"
-#include "session/gam_state.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 

@@ -1,6 +1,9 @@
 // The economy test fixture.
 #include "economy/testing/economy_fixture.h"
 
+#include "common/gam_state.h"
+#include "common/sound_base.h"
+#include "common/testing/test_sounds.h"
 #include "economy/ads/advertisement_service.h"
 #include "economy/boost_icon.h"
 #include "economy/economy_components.h"
@@ -11,9 +14,6 @@
 #include "level/level_components.h"
 #include "level/level_links.h"
 #include "level/level_manager.h"
-#include "level/sound_base.h"
-#include "level/test_sounds.h"
-#include "session/gam_state.h"
 
 namespace {
 
@@ -22,9 +22,6 @@ void ResetProcessState() {
   GamState::BuildStateTable();
   InitScript::ResetProcessValues();
   AdvertisementService::Reset();
-  ArmedBoost::get = nullptr;
-  ArmedBoost::arm = nullptr;
-  ArmedBoost::clear = nullptr;
   LevelLinks::Reset();
   LevelManager::spendBoost = nullptr;
   SoundBase::Instance.reset();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gam_state.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
@@ -19,7 +20,6 @@
 #include "net/game_messages.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
-#include "session/gam_state.h"
 #include "session/play_games_platform.h"
 
 // A folder under the system's temporary folder, removed with everything in it at the end.

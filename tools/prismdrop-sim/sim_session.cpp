@@ -7,7 +7,7 @@
 
 #include "board/item.h"
 #include "board/square.h"
-#include "economy/boost_type.h"
+#include "common/boost_type.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"

@@ -1,5 +1,5 @@
 // The session record's state machine, counters, ranking and the copy of the user record.
-#include "session/gam_state.h"
+#include "common/gam_state.h"
 
 #include <cstdio>
 

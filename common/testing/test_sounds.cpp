@@ -1,11 +1,11 @@
-#include "level/test_sounds.h"
+#include "common/testing/test_sounds.h"
 
 #include <string>
 
+#include "common/sound_base.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "level/sound_base.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The sound holders: clip loading from the sound manifest and the single-instance rule.
-#include "level/sound_base.h"
+#include "common/sound_base.h"
 
 #include "engine/audio/audio_clips.h"
 #include "engine/core/game_object.h"
