@@ -35,10 +35,8 @@
 #include "level/board_view_camera.h"
 #include "level/level_components.h"
 #include "level/level_manager.h"
-#include "ui/progress_bar_script.h"
-#if PRISMDROP_PANELS_WITH_PRESENTATION
 #include "presentation/presentation_components.h"
-#endif
+#include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
 namespace {
@@ -118,9 +116,7 @@ int main(int argc, char** argv) {
   RegisterLevelComponents(registry);
   RegisterEconomyComponents(registry);
   RegisterUiComponents(registry);
-#if PRISMDROP_PANELS_WITH_PRESENTATION
   RegisterPresentationComponents(registry);
-#endif
   engine::Random::InitState(7);
   GamState::BuildStateTable();
   GamState::G_Gems = 140;

@@ -4,11 +4,8 @@
 #include <algorithm>
 
 #include "engine/graphics/rect_transform.h"
-#include "level/level_manager.h"
-#if __has_include("level/level_links.h")
 #include "level/level_links.h"
-#define PRISMDROP_HAS_LEVEL_LINKS 1
-#endif
+#include "level/level_manager.h"
 
 void ProgressBarScript::OnEnable() {
   Instance = this;
@@ -20,20 +17,16 @@ void ProgressBarScript::OnEnable() {
   LevelManager::initScoreBar = [self = engine::Handle<ProgressBarScript>(this)] {
     if (self) self->InitBar();
   };
-#ifdef PRISMDROP_HAS_LEVEL_LINKS
   // Every score change fills the bar by the score's share of the three-star score.
   LevelLinks::UpdateScoreBar = [self = engine::Handle<ProgressBarScript>(this)](float fraction) {
     if (self) self->UpdateDisplay(fraction);
   };
-#endif
 }
 
 void ProgressBarScript::OnDisable() {
   if (Instance.get() != this) return;
   LevelManager::initScoreBar = nullptr;
-#ifdef PRISMDROP_HAS_LEVEL_LINKS
   LevelLinks::UpdateScoreBar = nullptr;
-#endif
 }
 
 float ProgressBarScript::fill() const {

@@ -20,9 +20,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#if __has_include(<source_location>)
 #include <source_location>
-#endif
 
 namespace engine {
 
@@ -64,25 +62,15 @@ struct RoutineState {
 class Routine {
  public:
   struct promise_type {
-#if defined(__cpp_lib_source_location)
     explicit promise_type(std::source_location where = std::source_location::current())
         : name(where.function_name()) {}
-#else
-    promise_type() = default;
-#endif
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept {
-      return {};
-    }
-    std::suspend_always final_suspend() noexcept {
-      return {};
-    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept {
-      error = std::current_exception();
-    }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
 
     const char* name = "routine";
     std::exception_ptr error;
@@ -90,9 +78,7 @@ class Routine {
   };
   using Frame = std::coroutine_handle<promise_type>;
 
-  Routine(Routine&& other) noexcept : frame_(other.frame_) {
-    other.frame_ = nullptr;
-  }
+  Routine(Routine&& other) noexcept : frame_(other.frame_) { other.frame_ = nullptr; }
   Routine& operator=(Routine&& other) noexcept;
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
