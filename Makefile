@@ -1,10 +1,11 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
+# `make package` builds the Debian packages of the game and the server into $(BUILD)/packages.
 BUILD ?= build
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build test play clean format
+.PHONY: setup configure build test play package clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -20,6 +21,9 @@ test: build
 
 play: build
 	@$(BUILD)/bin/prismdrop
+
+package: build
+	@cd $(BUILD) && cpack
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

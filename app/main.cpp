@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/game_layers.h"
 #include "app/game_server_connection.h"
+#include "app/install_layout.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/mixer_backend.h"
@@ -54,6 +56,21 @@ void OpenAudio(bool offscreen) {
   }
 }
 
+// The game data: --assets, else PRISMDROP_ASSETS (read by the engine), else for an installed
+// copy the data installed beside its program, else (the build tree's program) the build's assets.
+void ChooseAssetsFolder(const std::string& fromCommandLine) {
+  if (!fromCommandLine.empty()) {
+    engine::Resources::SetRoot(fromCommandLine);
+    return;
+  }
+  if (const char* env = std::getenv("PRISMDROP_ASSETS"); env && *env) return;
+  char* programDir = SDL_GetBasePath();  // the running program's folder; needs no SDL_Init
+  if (!programDir) return;
+  const auto installed = prismdrop::InstalledAssetsDir(programDir, PRISMDROP_BUILD_BIN_DIR);
+  SDL_free(programDir);
+  if (installed) engine::Resources::SetRoot(*installed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +95,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), bad.what());
     return 2;
   }
-  if (!cl->assets.empty()) engine::Resources::SetRoot(cl->assets);
+  ChooseAssetsFolder(cl->assets);
+  if (const auto assets = engine::Resources::Root(); !std::filesystem::exists(assets)) {
+    std::fprintf(stderr, "%s: no game data at %s (give --assets DIR)\n", program.c_str(),
+                 assets.string().c_str());
+    return 1;
+  }
   if (!cl->data.empty()) engine::Settings::SetDataDir(cl->data);
   if (cl->seed) engine::Random::InitState(*cl->seed);
   OpenLogFile();

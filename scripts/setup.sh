@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libpq-dev postgresql libsodium-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth imagemagick python3
+  librsvg2-bin dpkg-dev
 )
 
 missing=()
