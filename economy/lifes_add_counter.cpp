@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "economy/date_time_text.h"
 #include "economy/init_script.h"
@@ -55,14 +56,33 @@ bool LIFESAddCounter::CheckPassedTime() {
   if (elapsed < 0.0) elapsed = 0.0;
   if (!InitScript::Instance) return false;
   InitScript& wallet = *InitScript::Instance;
-  const double missing = static_cast<double>(wallet.CapOfLife - InitScript::lifes());
-  if (elapsed > static_cast<double>(TotalTimeForRestLife) * missing) {
+  const AbsenceCatchUp catchUp = CatchUpOn(elapsed);
+  if (catchUp.lives >= wallet.CapOfLife - InitScript::lifes()) {
     wallet.RestoreLifes();
     InitScript::RestLifeTimer = 0.0f;
     return false;
   }
-  TimeCount(static_cast<float>(elapsed));
+  if (catchUp.lives > 0) wallet.AddLife(catchUp.lives);
+  InitScript::RestLifeTimer = static_cast<float>(catchUp.countdown);
   return true;
+}
+
+// The first life comes when the stored countdown is used up, then one per whole period: every
+// life of the absence counts, and the part of the absence after the last one is carried into the
+// countdown of the next, which is then in (0, period].
+LIFESAddCounter::AbsenceCatchUp LIFESAddCounter::CatchUpOn(double elapsed) const {
+  constexpr int kAllMissing = std::numeric_limits<int>::max();
+  const double period = static_cast<double>(TotalTimeForRestLife);
+  const double stored = InitScript::RestLifeTimer > 0.0f
+                            ? static_cast<double>(InitScript::RestLifeTimer)
+                            : period;  // a stopped countdown starts from a full period
+  const double left = stored - elapsed;
+  if (left > 0.0) return {0, left};
+  if (period <= 0.0) return {kAllMissing, 0.0};  // no period: every life at once
+  const double more = std::floor(-left / period);
+  if (more >= static_cast<double>(kAllMissing - 1)) return {kAllMissing, 0.0};
+  const int lives = 1 + static_cast<int>(more);
+  return {lives, left + static_cast<double>(lives) * period};
 }
 
 std::string LIFESAddCounter::FormatTimeLeft(float seconds, bool withHours) {

@@ -1,6 +1,8 @@
 // LIFESAddCounter: the life-restore timer on its text label. It counts the wallet's restore
 // countdown down every frame in game time, gives one life when it runs out, catches up after the
-// game was away (from the stored exit time, on the wall clock), and shows the time left
+// game was away (from the stored exit time, on the wall clock: every whole period of the absence
+// gives a life, up to the cap, and the rest of it is carried into the countdown), and shows the
+// time left
 // ("16:00", "01:02:05" with hours configured, "   Full" with full lives).
 //
 // The countdown is process-wide, so with several restore labels only one of them drives it (the
@@ -39,6 +41,12 @@ class LIFESAddCounter : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  struct AbsenceCatchUp {
+    int lives;         // lives the absence earned (INT_MAX: as many as are missing)
+    double countdown;  // seconds left of the countdown after them
+  };
+  // What an absence of `elapsed` seconds earned from the current countdown on.
+  AbsenceCatchUp CatchUpOn(double elapsed) const;
   // Whether another label drove the countdown in this frame or the one before.
   bool CountdownRunsElsewhere() const;
 

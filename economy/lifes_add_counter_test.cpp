@@ -63,15 +63,43 @@ TEST(RestoreTimerLabel, MinutesAndSecondsOrHoursMinutesAndSeconds) {
   }
 }
 
-TEST_F(RestoreTimerTest, AShortAbsenceGivesOneLifeAndRestartsTheCountdown) {
-  // 2000 s <= 960 s x 3 missing lives: 500 - 2000 < 1, so one life and a fresh period.
+TEST_F(RestoreTimerTest, AnAbsenceGivesALifeForEveryWholePeriodAndCarriesTheRest) {
+  // 2000 s away with 500 s left: a life after 500 s and one more after 960 s (1460 s); the other
+  // 540 s of the absence count towards the next life, so 420 s are left.
   StartAfterAbsence(2, 500.0f, 2000);
-  EXPECT_EQ(InitScript::lifes(), 3);
-  EXPECT_EQ(engine::Settings::GetInt("Lifes"), 3);
-  EXPECT_NEAR(InitScript::RestLifeTimer, 960.0f, 0.1f);
+  EXPECT_EQ(InitScript::lifes(), 4);
+  EXPECT_EQ(engine::Settings::GetInt("Lifes"), 4);
+  EXPECT_NEAR(InitScript::RestLifeTimer, 420.0f, 0.1f);
   EXPECT_TRUE(Counter().startTimer);
-  EXPECT_EQ(Label(), "15:59");
-  EXPECT_EQ(InitScript::timeForReps, "15:59");
+  EXPECT_EQ(Label(), "06:59");
+  EXPECT_EQ(InitScript::timeForReps, "06:59");
+}
+
+TEST_F(RestoreTimerTest, TheCatchUpCountsEveryPeriodUpToTheCap) {
+  struct Case {
+    int lives;
+    float timer;
+    int away;
+    int livesAfter;
+    float timerAfter;  // 0: full, the countdown stopped
+  };
+  const Case cases[] = {
+      {2, 500.0f, 1458, 3, 2.0f},    // two seconds short of the second life
+      {2, 500.0f, 1460, 4, 960.0f},  // exactly two lives
+      {1, 0.0f, 960, 2, 960.0f},     // a stopped countdown starts from a full period
+      {1, 100.0f, 2500, 4, 480.0f},  // 100 + 2 x 960 = 2020 s, then 480 s towards the next
+      {2, 500.0f, 2420, 5, 0.0f},    // the third life fills the lives
+      {0, 960.0f, 1000000, 5, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.lives << " lives, " << c.timer << " s left, " << c.away << " s away");
+    UnloadGame();
+    StartAfterAbsence(c.lives, c.timer, c.away);
+    EXPECT_EQ(InitScript::lifes(), c.livesAfter);
+    EXPECT_NEAR(InitScript::RestLifeTimer, c.timerAfter, 0.1f);
+    EXPECT_EQ(Counter().startTimer, c.timerAfter > 0.0f);
+  }
 }
 
 TEST_F(RestoreTimerTest, AnAbsenceShorterThanTheCountdownOnlyShortensIt) {
@@ -129,9 +157,10 @@ TEST_F(RestoreTimerTest, ReturningFromTheBackgroundCatchesUpOnTheTimeAway) {
   engine::Application::NotifyPause(false);
   EXPECT_FALSE(Counter().startTimer);
   RunFrames(1);
-  // 1000 s away: the 600 s countdown ran out, one life came back and a fresh period started.
+  // 1000 s away: the 600 s countdown ran out, one life came back and the other 400 s count
+  // towards the next.
   EXPECT_EQ(InitScript::lifes(), 4);
-  EXPECT_NEAR(InitScript::RestLifeTimer, 960.0f, 0.1f);
+  EXPECT_NEAR(InitScript::RestLifeTimer, 560.0f, 0.1f);
 }
 
 TEST_F(RestoreTimerTest, AnEmptyZeroOrUnreadableExitTimeCountsAsNow) {
@@ -165,13 +194,13 @@ TEST_F(RestoreTimerTest, SeveralLabelsShareOneCountdown) {
       {"name": "Shop", "children": [
       {"name": "Timer", "components": [{"type": "Text"}, {"type": "LIFESAddCounter"}]}]})");
   RunFrames(1);
-  EXPECT_EQ(InitScript::lifes(), 3);  // one catch-up
+  EXPECT_EQ(InitScript::lifes(), 4);  // one catch-up
   world().RunSeconds(1.0f);
-  EXPECT_NEAR(InitScript::RestLifeTimer, 959.0f, 0.1f);  // one second off, not two
-  EXPECT_EQ(Object("Shop/Timer")->GetComponent<engine::Text>()->text, "15:58");
+  EXPECT_NEAR(InitScript::RestLifeTimer, 419.0f, 0.1f);  // one second off, not two
+  EXPECT_EQ(Object("Shop/Timer")->GetComponent<engine::Text>()->text, "06:58");
 
   Object("Lives")->SetActive(false);
   world().RunSeconds(1.0f);
-  EXPECT_EQ(InitScript::lifes(), 3);
-  EXPECT_NEAR(InitScript::RestLifeTimer, 958.0f, 0.1f);
+  EXPECT_EQ(InitScript::lifes(), 4);
+  EXPECT_NEAR(InitScript::RestLifeTimer, 418.0f, 0.1f);
 }
