@@ -13,10 +13,6 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
 // "+05:30", "-8", "+0100" after an optional "UTC"/"GMT"; nullopt when not an offset.
 std::optional<int32_t> ParseOffset(std::string text) {
   if (text.rfind("UTC", 0) == 0 || text.rfind("GMT", 0) == 0) text = text.substr(3);
@@ -103,7 +99,29 @@ bool ReadHeader(Reader& in, char& version, TzifCounts& counts) {
          counts.isstd >= 0;
 }
 
+// The footer of a version 2+ file, after the 64-bit block: "\n<POSIX TZ rule>\n". An empty
+// rule is allowed (no rule); one that does not parse makes the file malformed.
+bool ReadFooter(Reader& in, const TzifCounts& counts, std::optional<PosixZoneRule>& rule) {
+  in.Skip(static_cast<size_t>(counts.chars + counts.leap * 12 + counts.isstd + counts.isut));
+  if (!in.ok || in.pos >= in.bytes.size() || in.bytes[in.pos] != '\n') return false;
+  const size_t end = in.bytes.find('\n', in.pos + 1);
+  if (end == std::string::npos) return false;
+  const std::string_view text(in.bytes.data() + in.pos + 1, end - in.pos - 1);
+  if (text.empty()) return true;
+  rule = PosixZoneRule::Parse(text);
+  return rule.has_value();
+}
+
 }  // namespace
+
+std::optional<TimeZone> TimeZone::FromPosixRule(const std::string& text) {
+  auto rule = PosixZoneRule::Parse(text);
+  if (!rule) return std::nullopt;
+  TimeZone zone;
+  zone.initial_offset_ = rule->OffsetAt(0);
+  zone.rule_ = rule;
+  return zone;
+}
 
 TimeZone TimeZone::Fixed(int32_t offset_seconds) {
   TimeZone zone;
@@ -135,6 +153,7 @@ std::optional<TimeZone> TimeZone::FromTzif(const std::string& bytes) {
   }
   if (!in.ok || offsets.empty()) return std::nullopt;
   TimeZone zone;
+  if (version >= '2' && !ReadFooter(in, counts, zone.rule_)) return std::nullopt;
   zone.initial_offset_ = offsets.front();
   for (size_t i = 0; i < times.size(); ++i) {
     if (types[i] >= counts.type) return std::nullopt;
@@ -160,6 +179,7 @@ std::optional<TimeZone> TimeZone::Load(const std::string& name, std::string* err
           if (auto zone = FromTzif(*bytes)) return zone;
         }
       }
+      if (auto zone = FromPosixRule(from_env)) return zone;  // TZ="CET-1CEST,M3.5.0,M10.5.0/3"
     }
     if (auto bytes = ReadFile("/etc/localtime")) {
       if (auto zone = FromTzif(*bytes)) return zone;
@@ -175,6 +195,9 @@ std::optional<TimeZone> TimeZone::Load(const std::string& name, std::string* err
 }
 
 int32_t TimeZone::OffsetAt(int64_t unix_seconds) const {
+  if (rule_ && (transitions_.empty() || unix_seconds >= transitions_.back())) {
+    return rule_->OffsetAt(unix_seconds);
+  }
   auto after = std::upper_bound(transitions_.begin(), transitions_.end(), unix_seconds);
   if (after == transitions_.begin()) return initial_offset_;
   return offsets_after_[static_cast<size_t>(after - transitions_.begin() - 1)];
@@ -185,19 +208,10 @@ int64_t TimeZone::DayNumber(int64_t unix_seconds) const {
 }
 
 std::string DayText(int64_t day_number) {
-  // Civil date from a day count (proleptic Gregorian calendar).
-  const int64_t z = day_number + 719468;
-  const int64_t era = FloorDiv(z, 146097);
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const CivilDate date = CivilFromDays(day_number);
   char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day));
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(date.year),
+                static_cast<long long>(date.month), static_cast<long long>(date.day));
   return text;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "server/posix_zone_rule.h"
+
 namespace prismdrop::server {
 
 class TimeZone {
@@ -22,8 +24,12 @@ class TimeZone {
   // Parses the contents of a TZif file (versions 1 to 4); nullopt when malformed.
   static std::optional<TimeZone> FromTzif(const std::string& bytes);
 
+  // A zone that follows a POSIX TZ rule ("CET-1CEST,M3.5.0,M10.5.0/3"); nullopt when malformed.
+  static std::optional<TimeZone> FromPosixRule(const std::string& rule);
+
   // Seconds east of UTC at the instant `unix_seconds`. Past the last transition the file lists
-  // (2037 in the installed database) the last offset stays.
+  // (2037 in fat files, much earlier in slim ones) the file's footer rule decides; a file
+  // without one keeps the last offset.
   int32_t OffsetAt(int64_t unix_seconds) const;
 
   // The local calendar date at `unix_seconds` as days since 1970-01-01.
@@ -33,6 +39,7 @@ class TimeZone {
   std::vector<int64_t> transitions_;    // instants, ascending
   std::vector<int32_t> offsets_after_;  // offset from each transition on
   int32_t initial_offset_ = 0;          // offset before the first transition
+  std::optional<PosixZoneRule> rule_;   // from the last transition on
 };
 
 // "2026-12-23" for day number 20810 (days since 1970-01-01).
