@@ -1,6 +1,8 @@
 // InitScript: creation, the per-frame steps, lives and the saving rules.
 #include "economy/init_script.h"
 
+#include <algorithm>
+#include <limits>
 #include <typeinfo>
 #include <vector>
 
@@ -35,13 +37,13 @@ void InitScript::Awake() {
   Instance = this;
   InstallLevelLinks();
 
-  RestLifeTimer = engine::Settings::GetFloat("RestLifeTimer", 0.0f);
+  RestLifeTimer = StoredFloat("RestLifeTimer", 0.0f, 0.0f, std::max(0.0f, RestorePeriodSeconds()));
   DateOfExit = engine::Settings::GetString("DateOfExit", "");
-  Lifes = engine::Settings::GetInt("Lifes", 0);
+  Lifes = StoredInt("Lifes", 0, 0, std::max(0, CapOfLife));
 
   for (int v = 0; v < kRewardedAdsTypeCount; ++v) {
     const std::string key(RewardedAdsTypeName(static_cast<RewardedAdsType>(v)));
-    dailyRewardedShown[static_cast<size_t>(v)] = engine::Settings::GetInt(key, 0);
+    dailyRewardedShown[static_cast<size_t>(v)] = StoredCount(key);
     dailyRewardedShownDate[static_cast<size_t>(v)] = DateTimeManager::GetLastDateTime(key);
   }
 
@@ -95,16 +97,18 @@ void InitScript::AddCameraFitting() {
 // The music player is the scene object "Music"; a scene without one plays its music through the
 // single MusicBase holder, whose player then takes the volume.
 void InitScript::ApplyVolumes() {
+  const float musicVolume = static_cast<float>(StoredInt("Music", 0, 0, 1));
+  const float soundVolume = static_cast<float>(StoredInt("Sound", 0, 0, 1));
   engine::AudioSource* musicPlayer = nullptr;
   if (engine::GameObject* musicObject = engine::GameObject::Find("Music")) {
     musicPlayer = musicObject->GetComponent<engine::AudioSource>();
   } else if (MusicBase* holder = MusicBase::Instance.get()) {
     musicPlayer = holder->audioSource.get();
   }
-  if (musicPlayer) musicPlayer->volume = static_cast<float>(engine::Settings::GetInt("Music", 0));
+  if (musicPlayer) musicPlayer->volume = musicVolume;
   SoundBase* effects = SoundBase::Instance.get();
   engine::AudioSource* player = effects ? effects->audioSource.get() : nullptr;
-  if (player) player->volume = static_cast<float>(engine::Settings::GetInt("Sound", 0));
+  if (player) player->volume = soundVolume;
 }
 
 void InitScript::HidePopups() {
@@ -177,6 +181,46 @@ void InitScript::Update() {
       for (int i = 1; i < count; ++i) SaveLevelStarsCount(i, 1);
     }
   }
+}
+
+// ---- Stored values -------------------------------------------------------------------------
+
+namespace {
+
+// `value` clamped to [min, max]; a NaN gives min. Logs a value it had to move.
+template <class T>
+T Clamped(std::string_view key, T value, T min, T max) {
+  const T clamped = !(value >= min) ? min : (value > max ? max : value);
+  if (clamped != value) {
+    engine::LogWarning("ECONOMY: stored \"", key, "\" = ", value, " is outside ", min, " to ", max,
+                       "; using ", clamped);
+  }
+  return clamped;
+}
+
+}  // namespace
+
+int InitScript::StoredInt(std::string_view key, int fallback, int min, int max) {
+  const int value = engine::Settings::GetInt(key, fallback);
+  const int clamped = Clamped(key, value, min, max);
+  if (clamped != value) engine::Settings::SetInt(key, clamped);
+  return clamped;
+}
+
+float InitScript::StoredFloat(std::string_view key, float fallback, float min, float max) {
+  const float value = engine::Settings::GetFloat(key, fallback);
+  const float clamped = Clamped(key, value, min, max);
+  if (clamped != value) engine::Settings::SetFloat(key, clamped);
+  return clamped;
+}
+
+int InitScript::StoredCount(std::string_view key) {
+  return StoredInt(key, 0, 0, std::numeric_limits<int>::max());
+}
+
+float InitScript::RestorePeriodSeconds() const {
+  return TotalTimeForRestLifeHours * 60.0f * 60.0f + TotalTimeForRestLifeMin * 60.0f +
+         TotalTimeForRestLifeSec;
 }
 
 // ---- Lives ---------------------------------------------------------------------------------

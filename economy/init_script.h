@@ -58,6 +58,9 @@ class InitScript : public engine::Component {
   std::array<WallTime, kRewardedAdsTypeCount> dailyRewardedShownDate{};
   engine::ObjectRef rate;  // the rate prompt, created at start under "CanvasGlobal"
 
+  // The restore period in seconds: hours x 3600 + minutes x 60 + seconds.
+  float RestorePeriodSeconds() const;
+
   // --- Lives (never sent to the server) ---
   int GetLife();
   void AddLife(int count);
@@ -101,6 +104,13 @@ class InitScript : public engine::Component {
   // Installs (and clears) the calls the level engine makes into the wallet; it cannot link it.
   static void InstallLevelLinks();
   static void ClearLevelLinks();
+  // A stored value clamped to [min, max] (a missing one: `fallback`). A value out of range is
+  // logged and replaced in the store by the clamped one (written with the next save), so it is
+  // logged once.
+  static int StoredInt(std::string_view key, int fallback, int min, int max);
+  static float StoredFloat(std::string_view key, float fallback, float min, float max);
+  // A stored count of advertisements shown: 0 or more.
+  static int StoredCount(std::string_view key);
   // Stores the lives and flushes the store.
   void SaveLives();
   // The pause/quit save (`alwaysTimer` false) or the unload save (`alwaysTimer` true).

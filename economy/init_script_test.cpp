@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/gam_state.h"
@@ -108,6 +110,53 @@ TEST_F(EconomyTest, LivesAreCappedWhenAddedAndReadButNeverLiftedFromBelow) {
   wallet.RestoreLifes();
   EXPECT_EQ(InitScript::lifes(), 5);
   EXPECT_EQ(engine::Settings::GetInt("Lifes"), 5);
+}
+
+// Every stored value the wallet reads is clamped to its range: lives to 0 ... cap, the countdown
+// to 0 ... one period (an infinite one is not saved back as null), the switches to 0 or 1 and
+// the advertisement counts to 0 or more. Each clamped value is logged once, when first read.
+TEST_F(EconomyTest, StoredValuesAreReadWithinTheirRangesAndLoggedOnce) {
+  struct Case {
+    const char* lifes;  // JSON numbers as the file holds them
+    const char* timer;
+    int livesRead;
+    float timerRead;
+  };
+  const Case cases[] = {
+      {"-3", "-5.0", 0, 0.0f},
+      {"99999999999", "1e39", 5, 960.0f},
+      {"7", "100000.0", 5, 960.0f},
+      {"3", "400.5", 3, 400.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "Lifes " << c.lifes << ", RestLifeTimer " << c.timer);
+    log().Clear();
+    engine::Settings::Unload();
+    std::ofstream(engine::Settings::FilePath())
+        << R"({"format": 1, "values": {"Lauched": {"int": 1}, "Lifes": {"int": )" << c.lifes
+        << R"(}, "RestLifeTimer": {"float": )" << c.timer
+        << R"(}, "Music": {"int": 5}, "Sound": {"int": -1}, "GetLifes": {"int": -4}}})";
+    InitScript& wallet = LoadGame();
+    EXPECT_EQ(InitScript::lifes(), c.livesRead);
+    EXPECT_FLOAT_EQ(InitScript::RestLifeTimer, c.timerRead);
+    EXPECT_EQ(wallet.dailyRewardedShown[0], 0);
+    EXPECT_FLOAT_EQ(Object("Music")->GetComponent<engine::AudioSource>()->volume, 1.0f);
+    RunFrames(3);
+    UnloadGame();
+    LoadGame();  // a second start reads what the first one saved
+    UnloadGame();
+    std::ifstream file(engine::Settings::FilePath());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    engine::Settings::Unload();
+    EXPECT_EQ(engine::Settings::GetInt("Lifes"), c.livesRead);
+    EXPECT_FLOAT_EQ(engine::Settings::GetFloat("RestLifeTimer"), c.timerRead);
+    EXPECT_EQ(engine::Settings::GetInt("Music"), 1);
+    EXPECT_EQ(engine::Settings::GetInt("Sound"), 0);
+    EXPECT_EQ(log().Count("ECONOMY: stored \"Music\" = 5 is outside 0 to 1; using 1"), 1);
+    EXPECT_EQ(log().Count("ECONOMY: stored \"Lifes\""), c.livesRead == 3 ? 0 : 1);
+  }
 }
 
 // ---- Gems and boosts -----------------------------------------------------------------------

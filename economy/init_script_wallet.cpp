@@ -109,7 +109,7 @@ bool InitScript::RewardedReachedLimit(RewardedAdsType type) {
   if (dailyRewardedFrequency == 0) return false;
   const std::string key(RewardedAdsTypeName(type));
   int& shown = dailyRewardedShown[static_cast<size_t>(type)];
-  shown = engine::Settings::GetInt(key, 0);
+  shown = StoredCount(key);
   if (!DateTimeManager::IsPeriodPassed(key)) return true;
   if (dailyRewardedFrequency > 0 && shown >= dailyRewardedFrequency) return true;
   ++shown;

@@ -19,11 +19,7 @@ constexpr const char* kFullLabel = "   Full";
 
 void LIFESAddCounter::Start() {
   text = GetComponent<engine::Text>();
-  if (InitScript::Instance) {
-    const InitScript& wallet = *InitScript::Instance;
-    TotalTimeForRestLife = wallet.TotalTimeForRestLifeHours * 60.0f * 60.0f +
-                           wallet.TotalTimeForRestLifeMin * 60.0f + wallet.TotalTimeForRestLifeSec;
-  }
+  if (InitScript::Instance) TotalTimeForRestLife = InitScript::Instance->RestorePeriodSeconds();
 }
 
 void LIFESAddCounter::OnEnable() {

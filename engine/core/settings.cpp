@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -52,15 +54,50 @@ void KeepAside(const fs::path& file, std::string_view reason) {
   }
 }
 
+// A whole number of an "int" entry, clamped to the range of int (a huge count is the largest
+// int, not 0 or a wrapped value); nullopt when the number is not whole.
+std::optional<int> WholeNumber(const nlohmann::json& number, std::string_view key) {
+  constexpr double kMin = std::numeric_limits<int>::min();
+  constexpr double kMax = std::numeric_limits<int>::max();
+  double value = 0.0;
+  if (number.is_number_unsigned()) {
+    value = static_cast<double>(number.get<uint64_t>());
+  } else if (number.is_number_integer()) {
+    value = static_cast<double>(number.get<int64_t>());
+  } else {
+    value = number.get<double>();
+    if (!std::isfinite(value) || value != std::floor(value)) return std::nullopt;
+  }
+  if (value >= kMin && value <= kMax) return static_cast<int>(value);
+  const int clamped =
+      value < kMin ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  LogWarning("Settings: \"", key, "\" = ", number.dump(), " is outside the range of an int; using ",
+             clamped);
+  return clamped;
+}
+
+// The number of a "float" entry, clamped to the finite floats (a number beyond them would turn
+// into infinity, which the file cannot hold).
+float FiniteFloat(const nlohmann::json& number, std::string_view key) {
+  const double value = number.get<double>();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (std::isfinite(value) && std::fabs(value) <= kMax) return static_cast<float>(value);
+  const float clamped = static_cast<float>(value < 0.0 ? -kMax : kMax);
+  LogWarning("Settings: \"", key, "\" = ", number.dump(),
+             " is outside the range of a float; using ", clamped);
+  return clamped;
+}
+
 // Reads one entry; false when it has no known type.
-bool ReadEntry(const nlohmann::json& entry, Value& out) {
+bool ReadEntry(std::string_view key, const nlohmann::json& entry, Value& out) {
   if (!entry.is_object() || entry.size() != 1) return false;
-  if (auto it = entry.find("int"); it != entry.end() && it->is_number_integer()) {
-    out = it->get<int>();
-    return true;
+  if (auto it = entry.find("int"); it != entry.end() && it->is_number()) {
+    const std::optional<int> value = WholeNumber(*it, key);
+    if (value) out = *value;
+    return value.has_value();
   }
   if (auto it = entry.find("float"); it != entry.end() && it->is_number()) {
-    out = it->get<float>();
+    out = FiniteFloat(*it, key);
     return true;
   }
   if (auto it = entry.find("text"); it != entry.end() && it->is_string()) {
@@ -94,7 +131,7 @@ void Load() {
   bool damaged = false;
   for (auto& [key, entry] : data["values"].items()) {
     Value v;
-    if (ReadEntry(entry, v)) {
+    if (ReadEntry(key, entry, v)) {
       s.values[key] = std::move(v);
     } else {
       damaged = true;
@@ -160,7 +197,13 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
 void Settings::SetInt(std::string_view key, int value) {
   Set(key, value);
 }
+// The file holds finite numbers only (an infinity would be written as null and be lost on the
+// next read), so a non-finite value is refused and the stored one stays.
 void Settings::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    LogError("Settings: refusing ", value, " for \"", key, "\"; the stored value stays");
+    return;
+  }
   Set(key, value);
 }
 void Settings::SetString(std::string_view key, std::string_view value) {

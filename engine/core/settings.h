@@ -1,6 +1,7 @@
 // The device's key-value settings store: typed int, float and text values, kept in memory and
 // written to <data dir>/settings.json by Save(). Reading a key stored with another type gives the
-// default passed in (0, 0.0 or "" when none), as does a missing key.
+// default passed in (0, 0.0 or "" when none), as does a missing key. A stored number outside its
+// type's range reads as the nearest value inside it (logged when the file is read).
 #pragma once
 
 #include <filesystem>
@@ -14,7 +15,8 @@ class Settings {
   static int GetInt(std::string_view key, int defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
-  // Setting a key replaces its value and its type.
+  // Setting a key replaces its value and its type. A float that is not finite is refused (logged;
+  // the key keeps its value): the file could not hold it.
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);

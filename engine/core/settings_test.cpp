@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -115,6 +117,37 @@ TEST(SettingsTest, ADamagedEntryIsSkippedAndTheOriginalCopied) {
   EXPECT_EQ(Settings::GetInt("Lifes"), 3);
   EXPECT_FALSE(Settings::HasKey("Bad"));
   EXPECT_EQ(FilesIn(world.dataDir()).size(), 2u);  // the file and its kept copy
+}
+
+// Numbers beyond their type read as the nearest value of it, never as 0 or a wrapped value, and
+// a float that is not finite never reaches the file (it would be written as null).
+TEST(SettingsTest, NumbersOutsideTheirTypeAreClampedAndInfinityIsNeverSaved) {
+  TestWorld world;
+  WriteFile(world.dataDir() / "settings.json", R"({"format": 1, "values": {
+      "Huge": {"int": 99999999999}, "Tiny": {"int": -99999999999},
+      "Beyond": {"int": 18446744073709551615}, "Written": {"int": 1e12},
+      "Half": {"int": 2.5}, "Lifes": {"int": 4},
+      "RestLifeTimer": {"float": 1e39}, "Below": {"float": -1e39}}})");
+  EXPECT_EQ(Settings::GetInt("Huge"), std::numeric_limits<int>::max());
+  EXPECT_EQ(Settings::GetInt("Tiny"), std::numeric_limits<int>::min());
+  EXPECT_EQ(Settings::GetInt("Beyond"), std::numeric_limits<int>::max());
+  EXPECT_EQ(Settings::GetInt("Written"), std::numeric_limits<int>::max());
+  EXPECT_FALSE(Settings::HasKey("Half"));  // not a whole number: unreadable
+  EXPECT_EQ(Settings::GetInt("Lifes"), 4);
+  EXPECT_EQ(Settings::GetFloat("RestLifeTimer"), std::numeric_limits<float>::max());
+  EXPECT_EQ(Settings::GetFloat("Below"), -std::numeric_limits<float>::max());
+  EXPECT_TRUE(world.log().Contains("\"Huge\" = 99999999999 is outside the range of an int"));
+
+  Settings::SetFloat("Lifes", std::numeric_limits<float>::infinity());
+  Settings::SetFloat("Nan", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Settings::GetInt("Lifes"), 4) << "a refused value keeps the stored one";
+  EXPECT_FALSE(Settings::HasKey("Nan"));
+  ASSERT_TRUE(Settings::Save());
+  std::ifstream file(world.dataDir() / "settings.json");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
+  Settings::Unload();
+  EXPECT_EQ(Settings::GetFloat("RestLifeTimer"), std::numeric_limits<float>::max());
 }
 
 TEST(SettingsTest, AFailedSaveReportsFalseAndKeepsTheValues) {
