@@ -1,30 +1,117 @@
-// Choosing the game server: the configured one, or the embedded one started here.
+// Choosing the game server: the configured one, or the embedded one started here; and telling
+// the player when it is not the embedded one as it should be.
 #include "app/game_server_connection.h"
 
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "server/embedded_server.h"
+#include "session/sign_in_sequence.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
+namespace {
+
+using Record = server::EmbeddedServer::Record;
+using FolderProblem = server::EmbeddedServer::FolderProblem;
+
+constexpr const char* kStarsKept = " Your stars on this device are kept.";
+
+// The record the server had for this device is gone, so the stored user id names nobody: Play
+// then registers the player again instead of a login the server must refuse.
+void ForgetStoredPlayer() {
+  if (!engine::Settings::HasKey(kUserIdKey) && !engine::Settings::HasKey(kRestorePendingKey)) {
+    return;
+  }
+  engine::Settings::DeleteKey(kUserIdKey);
+  engine::Settings::DeleteKey(kRestorePendingKey);
+  engine::Settings::Save();
+}
+
+std::string FolderText(FolderProblem problem, const std::string& dir, const std::string& why) {
+  switch (problem) {
+    case FolderProblem::kReadOnly:
+      return "The data folder " + dir + " is read-only";
+    case FolderProblem::kFull:
+      return "The data folder " + dir + " is full";
+    default:
+      return "The data folder " + dir + " cannot be used (" + why + ")";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<server::EmbeddedServer> GameServerConnection::StartEmbedded(
+    const std::filesystem::path& dir) {
+  return std::make_unique<server::EmbeddedServer>(dir.string());
+}
+
 GameServerConnection::GameServerConnection(ServerSettings settings,
-                                           const std::filesystem::path& dataDir) {
+                                           const std::filesystem::path& dataDir,
+                                           const EmbeddedStarter& startEmbedded) {
   if (settings.endpointGiven) {
     engine::Log("Server: using the game server at ", settings.endpoint,
                 " (set by --server or PRISMDROP_SERVER)");
-  } else {
-    try {
-      embedded_ = std::make_unique<server::EmbeddedServer>(dataDir.string());
-      settings.endpoint = embedded_->endpoint();
-      engine::Log("Server: no server configured; using the embedded game server at ",
-                  settings.endpoint, " with ", embedded_->database_path());
-    } catch (const std::exception& error) {
-      engine::LogError("Server: cannot start the embedded game server: ", error.what(),
-                       "; using the game server at ", settings.endpoint);
-    }
+    Notice::Show("Using the game server at " + settings.endpoint + ".");
+  } else if (!UseEmbedded(settings, dataDir, startEmbedded)) {
+    Notice::Show("The game's own server could not start. Using the game server at " +
+                 settings.endpoint + ".");
   }
   api_ = std::make_unique<ServerApi>(std::move(settings));
+}
+
+bool GameServerConnection::UseEmbedded(ServerSettings& settings,
+                                       const std::filesystem::path& dataDir,
+                                       const EmbeddedStarter& startEmbedded) {
+  try {
+    embedded_ = startEmbedded(dataDir);
+  } catch (const std::exception& error) {
+    engine::LogError("Server: cannot start the embedded game server: ", error.what(),
+                     "; using the game server at ", settings.endpoint);
+    return false;
+  }
+  settings.endpoint = embedded_->endpoint();
+  const bool inMemory = embedded_->start_report().record == Record::kInMemory;
+  engine::Log("Server: no server configured; using the embedded game server at ", settings.endpoint,
+              " with ",
+              inMemory ? std::string("a database in memory") : embedded_->database_path());
+  ReportRecord(dataDir);
+  return true;
+}
+
+void GameServerConnection::ReportRecord(const std::filesystem::path& dataDir) {
+  const server::EmbeddedServer::StartReport& report = embedded_->start_report();
+  switch (report.record) {
+    case Record::kOpened:
+      return;
+    case Record::kCreated:
+      // A first start has no stored player; one that has lost its record's file is told.
+      if (engine::Settings::GetString(kUserIdKey).empty()) return;
+      ForgetStoredPlayer();
+      Notice::Show(std::string("The online record on this device was not found and has been "
+                               "started anew.") +
+                   kStarsKept);
+      return;
+    case Record::kReset:
+      engine::LogWarning("Server: ", embedded_->database_path(), " ", report.reason, "; kept as ",
+                         report.kept_as, " and a new one made");
+      ForgetStoredPlayer();
+      Notice::Show(
+          "The online record on this device was damaged and has been reset (the old "
+          "file is kept as " +
+          std::filesystem::path(report.kept_as).filename().string() + ")." + kStarsKept);
+      return;
+    case Record::kInMemory:
+      engine::LogWarning("Server: ", report.reason, "; the online record is kept in memory");
+      ForgetStoredPlayer();
+      Notice::Show(FolderText(report.folder, dataDir.string(), report.reason) +
+                   ": the online record on this device starts anew and is not kept after the "
+                   "game closes." +
+                   kStarsKept);
+      return;
+  }
 }
 
 GameServerConnection::~GameServerConnection() {

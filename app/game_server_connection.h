@@ -2,26 +2,38 @@
 // server named on the command line or in the environment the facade goes there; with none, the
 // game server runs inside this process on a loopback port, its SQLite file in the player's data
 // folder, so the game plays with no network and no set-up.
+//
+// The player is told on screen (a Notice) whenever the server is not the game's own one as it
+// should be: a configured server, the default endpoint after the embedded server failed, or an
+// embedded record that was reset or lives in memory.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "net/server_api.h"
 #include "net/server_settings.h"
+#include "server/embedded_server.h"
 
 namespace prismdrop {
-namespace server {
-class EmbeddedServer;
-}
 
 class GameServerConnection {
  public:
+  // Starts the game's own server with its file in the given folder; throws std::runtime_error
+  // when it cannot start.
+  using EmbeddedStarter =
+      std::function<std::unique_ptr<server::EmbeddedServer>(const std::filesystem::path&)>;
+  static std::unique_ptr<server::EmbeddedServer> StartEmbedded(const std::filesystem::path& dir);
+
   // Starts the embedded server when `settings` names no endpoint, creates the facade and writes
-  // one log line saying which server is used. When the embedded server cannot start (data folder
-  // not writable, damaged file ...) the error is logged and the facade uses the default endpoint.
-  GameServerConnection(ServerSettings settings, const std::filesystem::path& dataDir);
+  // one log line saying which server is used. When the embedded server has a new record (none
+  // was there, the old one was reset, or it lives in memory) the stored user id is forgotten, so
+  // that Play registers the player again. When it cannot start at all the facade uses the
+  // default endpoint, and says so on screen.
+  GameServerConnection(ServerSettings settings, const std::filesystem::path& dataDir,
+                       const EmbeddedStarter& startEmbedded = StartEmbedded);
   // Closes the facade first, then lets the embedded server finish its calls and close its file.
   ~GameServerConnection();
   GameServerConnection(const GameServerConnection&) = delete;
@@ -34,6 +46,12 @@ class GameServerConnection {
   std::string databasePath() const;
 
  private:
+  // Starts the embedded server and points `settings` at it; false when it cannot start.
+  bool UseEmbedded(ServerSettings& settings, const std::filesystem::path& dataDir,
+                   const EmbeddedStarter& startEmbedded);
+  // Tells the player how the embedded record was found, when not as it was.
+  void ReportRecord(const std::filesystem::path& dataDir);
+
   std::unique_ptr<server::EmbeddedServer> embedded_;
   std::unique_ptr<ServerApi> api_;
 };

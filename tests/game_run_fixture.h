@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,15 @@
 #include "session/testing/session_fixture.h"
 
 class GameRunFixture : public SessionFixture {
+ public:
+  // Makes the run's server connection for a server folder.
+  using Connect =
+      std::function<std::unique_ptr<prismdrop::GameServerConnection>(const std::filesystem::path&)>;
+  static std::unique_ptr<prismdrop::GameServerConnection> ConnectEmbedded(
+      const std::filesystem::path& serverDir) {
+    return std::make_unique<prismdrop::GameServerConnection>(ServerSettings{}, serverDir);
+  }
+
  protected:
   void TearDown() override {
     engine::testing::ResetEngine();
@@ -26,10 +36,10 @@ class GameRunFixture : public SessionFixture {
   }
 
   // Starts a run: the embedded server keeps its file in `serverDir`, then the start scene opens.
-  void StartGame(const std::filesystem::path& serverDir) {
+  void StartGame(const std::filesystem::path& serverDir, const Connect& connect = ConnectEmbedded) {
     ResetSession();
     PlayGamesPlatform::Instance().SetDataDir(dataDir());
-    connection_ = std::make_unique<prismdrop::GameServerConnection>(ServerSettings{}, serverDir);
+    connection_ = connect(serverDir);
     ASSERT_TRUE(connection_->embedded());
     ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
   }

@@ -3,12 +3,26 @@
 // configured. The first run presses Play, registers, downloads the records and opens the scene
 // "game"; a second run of the game on the same device logs in as the same player. The log holds
 // the reply lines and neither the session token nor the device's player id.
+//
+// Damaged server files and data folders, as a table: whatever the server's file or folder, Play
+// leads to the scene "game", the player is told on screen, and the damaged file is kept as it
+// was, moved aside or left in place.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <regex>
+#include <sstream>
 
 #include "common/gam_state.h"
 #include "engine/core/component_registry.h"
@@ -17,16 +31,19 @@
 #include "engine/core/settings.h"
 #include "engine/testing/test_world.h"
 #include "net/game_messages.h"
+#include "server/storage/sqlite_connection.h"
 #include "session/android_api.h"
 #include "session/play_games_platform.h"
 #include "session/session_components.h"
 #include "session/sign_in_sequence.h"
 #include "session/testing/session_fixture.h"
 #include "tests/game_run_fixture.h"
+#include "ui/notice.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -114,5 +131,230 @@ TEST_F(SignInEndToEndTest, FirstRunRegistersAndASecondRunLogsInAsTheSamePlayer) 
   EXPECT_THAT(lines, Not(Contains(HasSubstr("Register success"))));
   ExpectNoSecrets(lines, playerId);
 }
+
+// ---- Damaged server files and folders --------------------------------------------------------
+
+constexpr const char* kDatabaseName = "prismdrop-server.sqlite";
+// What the notice says when the file was moved aside, and when the folder is not used.
+constexpr const char* kResetNotice = "was damaged and has been reset";
+constexpr const char* kStarsKeptNotice = "Your stars on this device are kept.";
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void RunSql(const fs::path& db, const std::string& sql) {
+  prismdrop::server::SqliteConnection connection(db.string());
+  connection.Execute(sql);
+}
+
+// Sets or clears the immutable flag, which holds even for root (who ignores the mode bits).
+bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+// Whether this process can still change `path`: write the file, or create a file in the folder.
+bool Writable(const fs::path& path) {
+  if (fs::is_directory(path)) {
+    const fs::path probe = path / "writable-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    fs::remove(probe);
+    return true;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+struct DamageCase {
+  const char* name;
+  // Damages the server folder after a first run left a healthy file in it; false when this
+  // machine cannot make the damage (the case is then skipped).
+  bool (*damage)(const fs::path& folder);
+  // The notice says one of these (the way a read-only file is met depends on who runs the test).
+  std::vector<std::string> notices;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+bool ZeroLength(const fs::path& folder) {
+  fs::resize_file(folder / kDatabaseName, 0);
+  return true;
+}
+
+bool Truncated(const fs::path& folder) {
+  const fs::path db = folder / kDatabaseName;
+  fs::resize_file(db, fs::file_size(db) / 2);
+  return true;
+}
+
+// The first bytes of every page after the first (their b-tree headers), every bit flipped.
+bool BitsFlipped(const fs::path& folder) {
+  const fs::path db = folder / kDatabaseName;
+  std::string bytes = ReadAll(db);
+  for (size_t page = 4096; page < bytes.size(); page += 4096) {
+    for (size_t i = page; i < page + 8 && i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>(~bytes[i]);
+  }
+  std::ofstream(db, std::ios::binary | std::ios::trunc) << bytes;
+  return true;
+}
+
+bool GarbageWal(const fs::path& folder) {
+  std::mt19937 random(23);
+  std::string garbage(64 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  std::ofstream(folder / (std::string(kDatabaseName) + "-wal"), std::ios::binary) << garbage;
+  return true;
+}
+
+bool DirectoryInItsPlace(const fs::path& folder) {
+  fs::remove(folder / kDatabaseName);
+  fs::create_directory(folder / kDatabaseName);
+  std::ofstream(folder / kDatabaseName / "inside") << "kept";
+  return true;
+}
+
+bool SchemaTooNew(const fs::path& folder) {
+  RunSql(folder / kDatabaseName, "INSERT INTO schema_version (version, applied_at) VALUES (99, 0)");
+  return true;
+}
+
+bool DroppedTable(const fs::path& folder) {
+  RunSql(folder / kDatabaseName, "DROP TABLE ledger");
+  return true;
+}
+
+// The mode bits, and for root (whom they do not stop) the immutable flag.
+bool MakeReadOnly(const fs::path& path, fs::perms perms) {
+  fs::permissions(path, perms);
+  if (Writable(path)) SetImmutable(path, true);
+  return !Writable(path);
+}
+
+bool ReadOnlyFile(const fs::path& folder) {
+  return MakeReadOnly(folder / kDatabaseName, fs::perms::owner_read | fs::perms::group_read);
+}
+
+bool ReadOnlyFolder(const fs::path& folder) {
+  return MakeReadOnly(folder, fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+// Full disk: made while the server starts (see FullFolderConnect); nothing to do beforehand.
+bool FullFolder(const fs::path&) {
+  return true;
+}
+
+// The server starts while no file of this process may grow (the file size limit, which holds
+// for root as well): the folder has no room for a file.
+std::unique_ptr<prismdrop::GameServerConnection> FullFolderConnect(const fs::path& folder) {
+  ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  auto connection = GameRunFixture::ConnectEmbedded(folder);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  return connection;
+}
+
+class DamagedServerFileTest : public SignInEndToEndTest,
+                              public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  void TearDown() override {
+    // The flags and modes go before the temporary folder is removed.
+    const fs::path folder = dataDir() / "server";
+    std::error_code error;
+    for (const fs::path& path : {folder / kDatabaseName, folder}) {
+      SetImmutable(path, false);
+      fs::permissions(path, fs::perms::owner_all, error);
+    }
+    SignInEndToEndTest::TearDown();
+  }
+
+  // Every file below `folder` with its bytes (a folder as "<folder>").
+  static std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      const std::string name = fs::relative(entry.path(), folder).string();
+      if (name.find("-shm") != std::string::npos) continue;  // SQLite's index, rebuilt at will
+      files[name] = entry.is_directory() ? "<folder>" : ReadAll(entry.path());
+    }
+    return files;
+  }
+};
+
+TEST_P(DamagedServerFileTest, PlayReachesTheGameAndTheDamagedFileIsKept) {
+  const DamageCase& c = GetParam();
+  const fs::path folder = dataDir() / "server";
+  world().EnableDisplay({540, 960});
+  RunGameAndPressPlay();
+  ASSERT_EQ(engine::SceneManager::activeSceneName(), "game");
+  QuitGame();
+  ASSERT_FALSE(engine::Settings::GetString(kUserIdKey).empty());
+
+  if (!c.damage(folder)) GTEST_SKIP() << c.name << " cannot be made on this machine";
+  const std::map<std::string, std::string> damaged = Snapshot(folder);
+  world().log().Clear();
+  world().EnableDisplay({540, 960});
+  StartGame(folder, std::string(c.name) == "full_folder" ? FullFolderConnect : ConnectEmbedded);
+  const std::string notice = Notice::CurrentText();
+  std::vector<::testing::Matcher<std::string>> says;
+  for (const std::string& text : c.notices) says.push_back(HasSubstr(text));
+  EXPECT_THAT(notice, AnyOfArray(says)) << LogText();
+  EXPECT_THAT(notice, HasSubstr(kStarsKeptNotice));
+  world().RunFrames(3);
+  ASSERT_TRUE(AndroidAPI::isLogIn);
+  world().Tap(kPlayButton);
+  world().RunFrames(2);
+  EXPECT_EQ(engine::SceneManager::activeSceneName(), "game") << LogText();
+  EXPECT_THAT(Log(), Contains("Register success : true")) << "the new record registers the player";
+
+  // Each damaged file is still there with its bytes: in its place, or under its kept name.
+  const std::map<std::string, std::string> after = Snapshot(folder);
+  const std::regex asideName(std::string(kDatabaseName) + R"(\.damaged-[0-9TZ]+(-[0-9]+)?)");
+  for (const auto& [name, bytes] : damaged) {
+    bool kept = false;
+    for (const auto& [afterName, afterBytes] : after) {
+      const std::string original = std::regex_replace(afterName, asideName, kDatabaseName);
+      kept = kept || (original == name && afterBytes == bytes);
+    }
+    EXPECT_TRUE(kept) << name << " was changed or lost";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedServerFileTest,
+    ::testing::Values(DamageCase{"zero_length", ZeroLength, {kResetNotice}},
+                      DamageCase{"truncated", Truncated, {kResetNotice}},
+                      DamageCase{"bits_flipped", BitsFlipped, {kResetNotice}},
+                      DamageCase{"garbage_wal", GarbageWal, {kResetNotice}},
+                      DamageCase{"directory_in_its_place", DirectoryInItsPlace, {kResetNotice}},
+                      DamageCase{"schema_too_new", SchemaTooNew, {kResetNotice}},
+                      DamageCase{"dropped_table", DroppedTable, {kResetNotice}},
+                      DamageCase{"read_only_file", ReadOnlyFile, {kResetNotice, "cannot be used"}},
+                      DamageCase{"read_only_folder", ReadOnlyFolder, {"is read-only"}},
+                      DamageCase{"full_folder", FullFolder, {"is full"}}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -37,6 +37,11 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     throw StoreError("cannot open SQLite database '" + path + "': " + message);
   }
   try {
+    // SQLite opens a file it may not write read-only without saying so; every write would then
+    // fail, so such a file is refused at open.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      throw StoreError("SQLite database '" + path + "' is read-only");
+    }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     SqlResult mode = Run({-1, "PRAGMA journal_mode = WAL"}, {});
     if (path != ":memory:" && (mode.empty() || mode.Text(0, 0) != "wal")) {

@@ -13,7 +13,8 @@ namespace prismdrop::server {
 
 class SqliteConnection final : public SqlConnection {
  public:
-  // Opens (creating if needed) the file at `path`; throws StoreError when that fails.
+  // Opens (creating if needed) the file at `path`; throws StoreError when that fails or the file
+  // can only be read.
   explicit SqliteConnection(const std::string& path);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
