@@ -98,10 +98,9 @@ void GameServerConnection::ReportRecord(const std::filesystem::path& dataDir) {
       engine::LogWarning("Server: ", embedded_->database_path(), " ", report.reason, "; kept as ",
                          report.kept_as, " and a new one made");
       ForgetStoredPlayer();
-      Notice::Show(
-          "The online record on this device was damaged and has been reset (the old "
-          "file is kept as " +
-          std::filesystem::path(report.kept_as).filename().string() + ")." + kStarsKept);
+      Notice::Show(std::string("The online record on this device was damaged and has been "
+                               "reset; the old file is kept beside the new one.") +
+                   kStarsKept);
       return;
     case Record::kInMemory:
       engine::LogWarning("Server: ", report.reason, "; the online record is kept in memory");

@@ -37,12 +37,12 @@ engine::GameObject& CreateNotice() {
   canvas->sortingOrder = kAboveEveryCanvas;
   notice->AddComponent<engine::CanvasScaler>();
   engine::GameObject* band = engine::GameObject::Create("Band", notice);
-  AddRect(*band, {0.0f, 1.0f}, {1.0f, 1.0f}, {-40.0f, 150.0f}).anchoredPosition = {0.0f, -110.0f};
+  AddRect(*band, {0.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, 210.0f}).anchoredPosition = {0.0f, -125.0f};
   band->AddComponent<engine::Image>()->color(engine::Color(0.08f, 0.04f, 0.2f, 0.9f));
   engine::GameObject* label = engine::GameObject::Create("Text", band);
   AddRect(*label, {0.0f, 0.0f}, {1.0f, 1.0f}, {-32.0f, -16.0f});
   auto* text = label->AddComponent<engine::Text>();
-  text->fontSize = 24.0f;
+  text->fontSize = 21.0f;
   text->color(engine::Color::white());
   notice->AddComponent<Notice>();
   return *notice;
