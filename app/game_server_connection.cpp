@@ -85,6 +85,11 @@ void GameServerConnection::ReportRecord(const std::filesystem::path& dataDir) {
   const server::EmbeddedServer::StartReport& report = embedded_->start_report();
   switch (report.record) {
     case Record::kOpened:
+      // A write-ahead log that was not one went aside; the record in the file is the player's.
+      if (!report.kept_as.empty()) {
+        engine::LogWarning("Server: ", embedded_->database_path(), " ", report.reason,
+                           "; the log is kept as ", report.kept_as, " and the record kept");
+      }
       return;
     case Record::kCreated:
       // A first start has no stored player; one that has lost its record's file is told.

@@ -137,6 +137,14 @@ void EmbeddedServer::PrepareRecord() {
     report_.record = Record::kCreated;
     return;
   }
+  if (const auto log = SqliteWalDamage(database_path_)) {
+    // SQLite would ignore a log without a log's header and drop it at the next checkpoint; it is
+    // kept aside instead, and the record in the file itself stays in use.
+    const std::string aside = AsideName(database_path_);
+    if (!MoveCompanionsAside(aside, "the file " + *log)) return;
+    report_.reason = "the file " + *log;
+    report_.kept_as = aside + "-wal";
+  }
   if (const auto damage = SqliteFileDamage(database_path_)) MoveAside("the file " + *damage);
 }
 
@@ -149,22 +157,31 @@ bool EmbeddedServer::MoveAside(const std::string& why) {
     UseMemory(FolderProblem::kUnusable, why + "; it cannot be moved aside: " + error.message());
     return false;
   }
+  if (!MoveCompanionsAside(aside, why)) {
+    std::error_code ignored;
+    fs::rename(aside, database_path_, ignored);  // the file goes back to its companions
+    return false;
+  }
+  report_.record = Record::kReset;
+  report_.reason = why;
+  report_.kept_as = aside;
+  return true;
+}
+
+// A log left beside a new file would be applied to it, so a companion that cannot move leaves
+// the folder unused.
+bool EmbeddedServer::MoveCompanionsAside(const std::string& aside, const std::string& why) {
+  std::error_code error;
   for (const char* companion : kCompanions) {
     const std::string from = database_path_ + companion;
     if (!fs::exists(fs::symlink_status(from, error))) continue;
     fs::rename(from, aside + companion, error);
     if (error) {
-      // A log left beside a new file would be applied to it: put the file back and stay off it.
-      std::error_code ignored;
-      fs::rename(aside, database_path_, ignored);
       UseMemory(FolderProblem::kUnusable,
                 why + "; its " + companion + " file cannot be moved aside: " + error.message());
       return false;
     }
   }
-  report_.record = Record::kReset;
-  report_.reason = why;
-  report_.kept_as = aside;
   return true;
 }
 

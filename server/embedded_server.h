@@ -2,7 +2,8 @@
 // listens on 127.0.0.1 on a free port and keeps its SQLite file in the player's data folder.
 //
 // A file that cannot be used as it is (damaged, not a file, a schema from a newer server, a table
-// missing, or one the server cannot open) is moved aside, unchanged, and a new one is made. When
+// missing, or one the server cannot open) is moved aside, unchanged, and a new one is made; a
+// write-ahead log that is not one is moved aside alone, and the file stays in use. When
 // the data folder cannot hold a file (read-only, full, not a folder) the server runs on a
 // database in memory, which lasts until the game closes. start_report() tells which happened.
 #pragma once
@@ -30,8 +31,10 @@ class EmbeddedServer {
   struct StartReport {
     Record record = Record::kOpened;
     FolderProblem folder = FolderProblem::kNone;
-    std::string reason;   // why the file was moved aside or the folder is not used; else empty
-    std::string kept_as;  // where the old file went (kReset)
+    // Why the file was moved aside or the folder is not used (with kOpened: why its write-ahead
+    // log was moved aside); else empty.
+    std::string reason;
+    std::string kept_as;  // where the old file went (kReset), or its log (kOpened)
   };
 
   // Starts the server with its file "<data_dir>/prismdrop-server.sqlite" (the folder is created
@@ -58,6 +61,8 @@ class EmbeddedServer {
   // Moves the file (and its write-ahead log and index) aside; false (report_ says why) when the
   // folder does not allow it.
   bool MoveAside(const std::string& why);
+  // Moves the write-ahead log and index to `aside` + "-wal" / "-shm"; false as MoveAside.
+  bool MoveCompanionsAside(const std::string& aside, const std::string& why);
   void UseMemory(FolderProblem problem, const std::string& why);
 
   std::string data_dir_;

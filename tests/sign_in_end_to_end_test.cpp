@@ -186,7 +186,8 @@ struct DamageCase {
   // Damages the server folder after a first run left a healthy file in it; false when this
   // machine cannot make the damage (the case is then skipped).
   bool (*damage)(const fs::path& folder);
-  // The notice says one of these (the way a read-only file is met depends on who runs the test).
+  // The notice says one of these (the way a read-only file is met depends on who runs the test);
+  // none: the player's record stays in use, nothing to tell, and only the log is damaged.
   std::vector<std::string> notices;
 };
 
@@ -317,21 +318,28 @@ TEST_P(DamagedServerFileTest, PlayReachesTheGameAndTheDamagedFileIsKept) {
   world().EnableDisplay({540, 960});
   StartGame(folder, std::string(c.name) == "full_folder" ? FullFolderConnect : ConnectEmbedded);
   const std::string notice = Notice::CurrentText();
-  std::vector<::testing::Matcher<std::string>> says;
-  for (const std::string& text : c.notices) says.push_back(HasSubstr(text));
-  EXPECT_THAT(notice, AnyOfArray(says)) << LogText();
-  EXPECT_THAT(notice, HasSubstr(kStarsKeptNotice));
+  const bool recordKept = c.notices.empty();
+  if (recordKept) {
+    EXPECT_EQ(notice, "");
+  } else {
+    std::vector<::testing::Matcher<std::string>> says;
+    for (const std::string& text : c.notices) says.push_back(HasSubstr(text));
+    EXPECT_THAT(notice, AnyOfArray(says)) << LogText();
+    EXPECT_THAT(notice, HasSubstr(kStarsKeptNotice));
+  }
   world().RunFrames(3);
   ASSERT_TRUE(AndroidAPI::isLogIn);
   world().Tap(kPlayButton);
   world().RunFrames(2);
   EXPECT_EQ(engine::SceneManager::activeSceneName(), "game") << LogText();
-  EXPECT_THAT(Log(), Contains("Register success : true")) << "the new record registers the player";
+  EXPECT_THAT(Log(), Contains(recordKept ? "Login success : true" : "Register success : true"))
+      << "the same player with the kept record, else registered on the new one";
 
   // Each damaged file is still there with its bytes: in its place, or under its kept name.
   const std::map<std::string, std::string> after = Snapshot(folder);
   const std::regex asideName(std::string(kDatabaseName) + R"(\.damaged-[0-9TZ]+(-[0-9]+)?)");
   for (const auto& [name, bytes] : damaged) {
+    if (recordKept && !name.ends_with("-wal")) continue;  // the file in use changes as it should
     bool kept = false;
     for (const auto& [afterName, afterBytes] : after) {
       const std::string original = std::regex_replace(afterName, asideName, kDatabaseName);
@@ -346,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{"zero_length", ZeroLength, {kResetNotice}},
                       DamageCase{"truncated", Truncated, {kResetNotice}},
                       DamageCase{"bits_flipped", BitsFlipped, {kResetNotice}},
-                      DamageCase{"garbage_wal", GarbageWal, {kResetNotice}},
+                      DamageCase{"garbage_wal", GarbageWal, {}},
                       DamageCase{"directory_in_its_place", DirectoryInItsPlace, {kResetNotice}},
                       DamageCase{"schema_too_new", SchemaTooNew, {kResetNotice}},
                       DamageCase{"dropped_table", DroppedTable, {kResetNotice}},

@@ -29,8 +29,11 @@ std::uint32_t BigEndian32(const std::array<unsigned char, kWalHeaderBytes>& byte
          (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
 }
 
+}  // namespace
+
 // An empty or missing log is no log; anything else must have a log's header.
-std::optional<std::string> WalDamage(const fs::path& wal) {
+std::optional<std::string> SqliteWalDamage(const std::string& path) {
+  const fs::path wal = path + "-wal";
   std::error_code error;
   const auto size = fs::file_size(wal, error);
   if (error || size == 0) return std::nullopt;
@@ -44,6 +47,8 @@ std::optional<std::string> WalDamage(const fs::path& wal) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // The tables and indexes this server's schema has (SQLite's own excepted), from the migrations
 // applied to an empty database in memory.
@@ -131,7 +136,7 @@ std::optional<std::string> SqliteFileDamage(const std::string& path) {
   const fs::file_status status = fs::symlink_status(path, error);
   if (!fs::exists(status)) return std::nullopt;
   if (!fs::is_regular_file(fs::status(path, error))) return std::string("is not a file");
-  if (auto wal = WalDamage(path + "-wal")) return wal;
+  if (auto wal = SqliteWalDamage(path)) return wal;
   ReadOnlyFile file(path);
   if (auto open = file.OpenError()) return "cannot be opened: " + *open;
   std::string check_error;

@@ -14,4 +14,8 @@ namespace prismdrop::server {
 // write-ahead log is written (SQLite may create the shared-memory index beside them).
 std::optional<std::string> SqliteFileDamage(const std::string& path);
 
+// Why the write-ahead log beside `path` ("<path>-wal") is not one ("has a write-ahead log that is
+// not one" ...); nullopt when it is, is empty, or does not exist. SQLite would ignore such a log.
+std::optional<std::string> SqliteWalDamage(const std::string& path);
+
 }  // namespace prismdrop::server
