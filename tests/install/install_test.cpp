@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,22 +87,19 @@ std::string Value(const std::multimap<std::string, std::string>& values, const s
 class InstalledPackages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = new TempDir();
+    root_ = std::make_unique<TempDir>();
     for (const char* package : {"prismdrop", "prismdrop-server"}) {
       const ProgramRun run = RunTool({"dpkg", "-x", PackageFile(package).string(), Root()});
       ASSERT_EQ(run.exitCode, 0) << run.output;
     }
   }
-  static void TearDownTestSuite() {
-    delete root_;
-    root_ = nullptr;
-  }
+  static void TearDownTestSuite() { root_.reset(); }
   static std::string Root() { return root_->path(); }
   static fs::path Installed(const std::string& path) { return fs::path(Root()) / path; }
 
   // A user's environment without any of the game's settings: the game must find its data from
   // its own location and keep its files in the default data folder under `home`.
-  static std::vector<std::string> PlayerEnvironment(const fs::path& home) {
+  static std::vector<std::string> UserEnvironment(const fs::path& home) {
     std::vector<std::string> environment = {"HOME=" + home.string(), "PATH=/usr/bin:/bin",
                                             "SDL_AUDIODRIVER=dummy"};
     for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
@@ -116,13 +113,11 @@ class InstalledPackages : public ::testing::Test {
                                      const std::vector<std::string>& flags) {
     std::vector<std::string> argv = {Installed("usr/bin/prismdrop").string()};
     argv.insert(argv.end(), flags.begin(), flags.end());
-    return RunProgram(argv, PlayerEnvironment(home), workingDir);
+    return RunProgram(argv, UserEnvironment(home), workingDir);
   }
 
-  static TempDir* root_;
+  static inline std::unique_ptr<TempDir> root_;
 };
-
-TempDir* InstalledPackages::root_ = nullptr;
 
 TEST_F(InstalledPackages, PutEveryFileWhereTheSystemLooksForIt) {
   const char* const paths[] = {
@@ -290,7 +285,7 @@ TEST_F(InstalledPackages, ServerStartedAsItsUnitDoesAnswersTheInstalledHealthPro
   const auto probe = [&](const std::vector<std::string>& args) {
     std::vector<std::string> argv = {Installed("usr/bin/prismdrop-server-health").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, PlayerEnvironment(state.path()), state.path());
+    return RunProgram(argv, UserEnvironment(state.path()), state.path());
   };
   const struct {
     std::vector<std::string> args;
@@ -364,6 +359,26 @@ std::string Find(const std::vector<DockerInstruction>& stage, const std::string&
   return found;
 }
 
+// The characters after `marker` in `text` up to the next blank; "" when `marker` is absent.
+std::string WordAfter(const std::string& text, const std::string& marker) {
+  const auto at = text.find(marker);
+  if (at == std::string::npos) return "";
+  const auto start = at + marker.size();
+  return text.substr(start, text.find_first_of(" \t\n", start) - start);
+}
+
+// The quoted strings of an exec-form instruction: ["a", "b"] gives a and b.
+std::vector<std::string> ExecForm(const std::string& arguments) {
+  std::vector<std::string> words;
+  for (auto open = arguments.find('"'); open != std::string::npos;) {
+    const auto close = arguments.find('"', open + 1);
+    if (close == std::string::npos) break;
+    words.push_back(arguments.substr(open + 1, close - open - 1));
+    open = arguments.find('"', close + 1);
+  }
+  return words;
+}
+
 TEST_F(InstalledPackages, ServerImageRunsThePackagedServerAsANonRootUserWithAHealthCheck) {
   const auto all = ReadDockerfile(kSourceDir / "server" / "Dockerfile");
   ASSERT_FALSE(all.empty());
@@ -378,30 +393,58 @@ TEST_F(InstalledPackages, ServerImageRunsThePackagedServerAsANonRootUserWithAHea
   EXPECT_NE(user.substr(0, user.find(':')), "0");
 
   // The port it listens on is the port it exposes and the one the health check asks.
-  std::smatch listen;
   const std::string environment = Find(image, "ENV");
-  ASSERT_TRUE(std::regex_search(environment, listen,
-                                std::regex(R"(PRISMDROP_SERVER_LISTEN=0\.0\.0\.0:(\d+))")))
-      << environment;
-  EXPECT_EQ(Find(image, "EXPOSE"), listen[1].str());
+  const std::string port = WordAfter(environment, "PRISMDROP_SERVER_LISTEN=0.0.0.0:");
+  ASSERT_FALSE(port.empty()) << "the server listens on every address:\n" << environment;
+  EXPECT_EQ(Find(image, "EXPOSE"), port);
   const std::string health = Find(image, "HEALTHCHECK");
   EXPECT_NE(health.find(R"(CMD ["/usr/bin/prismdrop-server-health")"), std::string::npos) << health;
-  EXPECT_NE(health.find("127.0.0.1:" + listen[1].str()), std::string::npos) << health;
+  EXPECT_NE(health.find("127.0.0.1:" + port), std::string::npos) << health;
   EXPECT_NE(Find(image, "ENTRYPOINT").find(R"(["/usr/bin/prismdrop-server")"), std::string::npos);
 
   // What it copies in is the server package the install rules make; the programs it runs are in
   // that package.
-  std::smatch copied;
   const std::string copy = Find(image, "COPY");
-  ASSERT_TRUE(
-      std::regex_search(copy, copied, std::regex(R"(--from=build \S*/packages/(\S+\.deb))")))
-      << copy;
+  const fs::path copied = WordAfter(copy, "--from=build ");
+  ASSERT_EQ(copied.parent_path().filename(), "packages") << copy;
   const fs::path package = PackageFile("prismdrop-server");
-  EXPECT_EQ(fnmatch(copied[1].str().c_str(), package.filename().c_str(), 0), 0)
-      << copied[1] << " does not name " << package.filename();
+  EXPECT_EQ(fnmatch(copied.filename().c_str(), package.filename().c_str(), 0), 0)
+      << copied << " does not name " << package.filename();
   for (const char* program : {"usr/bin/prismdrop-server", "usr/bin/prismdrop-server-health"}) {
     EXPECT_TRUE(fs::is_regular_file(Installed(program))) << program;
   }
+}
+
+// The image's own command and environment start the packaged server on every address (the port
+// made free and the database temporary, since this machine is not the container).
+TEST_F(InstalledPackages, ServerImageCommandAndEnvironmentStartThePackagedServer) {
+  const auto image = FinalStage(ReadDockerfile(kSourceDir / "server" / "Dockerfile"));
+  TempDir state;
+  std::vector<std::string> environment = UserEnvironment(state.path());
+  std::istringstream variables(Find(image, "ENV"));
+  for (std::string variable; variables >> variable;) {
+    if (variable.rfind("PRISMDROP_SERVER_LISTEN=", 0) == 0) {
+      variable = variable.substr(0, variable.rfind(':')) + ":0";
+    } else if (variable.rfind("PRISMDROP_SERVER_STORAGE=sqlite:", 0) == 0) {
+      variable = "PRISMDROP_SERVER_STORAGE=sqlite:" + state.path() + "/prismdrop-server.sqlite";
+    }
+    environment.push_back(variable);
+  }
+  // ENTRYPOINT ["/usr/bin/prismdrop-server", "--config", "/etc/..."]: the programs and files
+  // of the package, where this root has them (postinst copies the example settings to /etc).
+  std::vector<std::string> argv;
+  const std::string entrypoint = Find(image, "ENTRYPOINT");
+  for (std::string arg : ExecForm(entrypoint)) {
+    if (arg == "/etc/prismdrop-server/prismdrop-server.conf") {
+      arg = "/usr/share/prismdrop-server/prismdrop-server.conf";
+    }
+    argv.push_back(arg.front() == '/' ? Installed(arg.substr(1)).string() : arg);
+  }
+  ASSERT_FALSE(argv.empty()) << entrypoint;
+  const ProgramRun run = RunProgram(argv, environment, state.path(), std::chrono::seconds(30),
+                                    "listening on 0.0.0.0:");
+  EXPECT_NE(run.output.find("listening on 0.0.0.0:"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << "stopped by SIGTERM as docker stop does:\n" << run.output;
 }
 
 }  // namespace

@@ -19,10 +19,13 @@ std::vector<char*> CStrings(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Reads the child's output until it closes the pipe or `limit` passes; false on time out.
-bool ReadUntilClosed(int fd, std::chrono::seconds limit, std::string& output) {
+// Reads the child's output until it closes the pipe or `limit` passes; false on time out. Once
+// `stopAfter` (when not empty) has been written, the child gets SIGTERM.
+bool ReadUntilClosed(int fd, pid_t pid, std::chrono::seconds limit, const std::string& stopAfter,
+                     std::string& output) {
   const auto giveUp = std::chrono::steady_clock::now() + limit;
   char buffer[4096];
+  bool stopped = false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         giveUp - std::chrono::steady_clock::now());
@@ -32,12 +35,17 @@ bool ReadUntilClosed(int fd, std::chrono::seconds limit, std::string& output) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) return true;
     output.append(buffer, static_cast<size_t>(got));
+    if (!stopped && !stopAfter.empty() && output.find(stopAfter) != std::string::npos) {
+      kill(pid, SIGTERM);
+      stopped = true;
+    }
   }
 }
 
 // Without `environment` and `workingDir` the child keeps this process's and is found on PATH.
 ProgramRun Spawn(std::vector<std::string> argv, std::vector<std::string>* environment,
-                 const std::filesystem::path* workingDir, std::chrono::seconds limit) {
+                 const std::filesystem::path* workingDir, std::chrono::seconds limit,
+                 const std::string& stopAfter) {
   std::vector<char*> args = CStrings(argv);
   std::vector<char*> env = environment ? CStrings(*environment) : std::vector<char*>{};
   int fds[2];
@@ -58,7 +66,7 @@ ProgramRun Spawn(std::vector<std::string> argv, std::vector<std::string>* enviro
   }
   close(fds[1]);
   ProgramRun run;
-  const bool ended = ReadUntilClosed(fds[0], limit, run.output);
+  const bool ended = ReadUntilClosed(fds[0], pid, limit, stopAfter, run.output);
   close(fds[0]);
   if (!ended) {
     kill(pid, SIGKILL);
@@ -74,13 +82,14 @@ ProgramRun Spawn(std::vector<std::string> argv, std::vector<std::string>* enviro
 
 ProgramRun RunProgram(const std::vector<std::string>& argv,
                       const std::vector<std::string>& environment,
-                      const std::filesystem::path& workingDir, std::chrono::seconds limit) {
+                      const std::filesystem::path& workingDir, std::chrono::seconds limit,
+                      const std::string& stopAfter) {
   std::vector<std::string> ownEnvironment = environment;
-  return Spawn(argv, &ownEnvironment, &workingDir, limit);
+  return Spawn(argv, &ownEnvironment, &workingDir, limit, stopAfter);
 }
 
 ProgramRun RunTool(const std::vector<std::string>& argv) {
-  return Spawn(argv, {}, nullptr, std::chrono::seconds(120));
+  return Spawn(argv, nullptr, nullptr, std::chrono::seconds(120), "");
 }
 
 }  // namespace prismdrop::install_testing

@@ -15,10 +15,12 @@ struct ProgramRun {
 };
 
 // Runs `argv` (argv[0] a path) with exactly `environment` ("NAME=value" entries) in `workingDir`.
+// A program that serves until stopped gets SIGTERM once it has written `stopAfter`.
 ProgramRun RunProgram(const std::vector<std::string>& argv,
                       const std::vector<std::string>& environment,
                       const std::filesystem::path& workingDir,
-                      std::chrono::seconds limit = std::chrono::seconds(60));
+                      std::chrono::seconds limit = std::chrono::seconds(60),
+                      const std::string& stopAfter = "");
 
 // The same with this process's environment and working folder, for system tools (dpkg-deb).
 ProgramRun RunTool(const std::vector<std::string>& argv);
