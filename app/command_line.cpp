@@ -54,6 +54,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (flag == "--server-deadline") {
       if (!value(text)) return std::nullopt;
       cl.serverDeadline = text;
+    } else if (flag == "--server-tls") {
+      cl.serverTls = true;
+    } else if (flag == "--server-ca") {
+      if (!value(text)) return std::nullopt;
+      cl.serverCa = text;
     } else {
       *error = "unknown argument \"" + flag + "\"";
       return std::nullopt;
@@ -66,6 +71,7 @@ std::string UsageText(const std::string& program) {
   return "usage: " + program +
          " [--offscreen] [--frames N] [--screenshot FILE.png] [--scene NAME] [--assets DIR]\n"
          "       [--data DIR] [--seed N] [--server HOST:PORT] [--server-deadline S]\n"
+         "       [--server-tls] [--server-ca FILE]\n"
          "  --offscreen        draw without a window (fixed 60 fps clock)\n"
          "  --frames N         stop after N frames (offscreen default: 1)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
@@ -77,7 +83,11 @@ std::string UsageText(const std::string& program) {
          "  --seed N           seed the random generator (replayable runs)\n"
          "  --server HOST:PORT the game server (also PRISMDROP_SERVER); without one the game\n"
          "                     runs its own server in-process, kept in the data folder\n"
-         "  --server-deadline S  longest wait for one server call in seconds, 0: no limit\n";
+         "  --server-deadline S  longest wait for one server call in seconds, 0: no limit\n"
+         "  --server-tls       speak TLS to --server, trusting the system's CAs\n"
+         "                     (also PRISMDROP_SERVER_TLS=1)\n"
+         "  --server-ca FILE   speak TLS to --server, trusting the CA in the PEM FILE\n"
+         "                     (also PRISMDROP_SERVER_CA)\n";
 }
 
 }  // namespace prismdrop

@@ -17,6 +17,8 @@ struct CommandLine {
   std::optional<uint64_t> seed;
   std::optional<std::string> server;          // --server HOST:PORT as given (checked later)
   std::optional<std::string> serverDeadline;  // --server-deadline SECONDS as given
+  bool serverTls = false;                     // --server-tls: TLS with the system's roots
+  std::optional<std::string> serverCa;        // --server-ca FILE: TLS with this CA
   bool help = false;
 };
 

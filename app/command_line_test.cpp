@@ -25,10 +25,14 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(CommandLine, KeepsTheServerOptionsForTheServerSettings) {
   std::string error;
-  const auto cl = ParseCommandLine({"--server", "host:9000", "--server-deadline", "5"}, &error);
+  const auto cl = ParseCommandLine(
+      {"--server", "host:9000", "--server-deadline", "5", "--server-tls", "--server-ca", "ca.pem"},
+      &error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->server, "host:9000");
   EXPECT_EQ(cl->serverDeadline, "5");
+  EXPECT_TRUE(cl->serverTls);
+  EXPECT_EQ(cl->serverCa, "ca.pem");
   const auto none = ParseCommandLine({}, &error);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->server) << "no --server: the game runs its own server";

@@ -53,7 +53,8 @@ GameServerConnection::GameServerConnection(ServerSettings settings,
                                            const EmbeddedStarter& startEmbedded) {
   if (settings.endpointGiven) {
     engine::Log("Server: using the game server at ", settings.endpoint,
-                " (set by --server or PRISMDROP_SERVER)");
+                " (set by --server or PRISMDROP_SERVER)",
+                settings.tls ? " over TLS" : " in plain text (no TLS)");
     Notice::Show("Using the game server at " + settings.endpoint + ".");
   } else if (!UseEmbedded(settings, dataDir, startEmbedded)) {
     Notice::Show("The game's own server could not start. Using the game server at " +

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   ServerSettings serverSettings;
   try {
     serverSettings = ReadServerSettings(cl->server, cl->serverDeadline);
+    ReadServerTls(serverSettings, cl->serverTls, cl->serverCa);
   } catch (const std::invalid_argument& bad) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), bad.what());
     return 2;

@@ -31,7 +31,10 @@ void LogReply(const char* label, const google::protobuf::Message& reply) {
 }  // namespace
 
 ServerApi::ServerApi(ServerSettings settings)
-    : _url(std::move(settings.endpoint)), deadline_(settings.deadline) {
+    : _url(std::move(settings.endpoint)),
+      deadline_(settings.deadline),
+      tls_(settings.tls),
+      caPem_(std::move(settings.caPem)) {
   Instance = this;
 }
 
@@ -41,7 +44,13 @@ ServerApi::~ServerApi() {
 
 void ServerApi::Init() {
   if (isInit_) return;
-  _channel = grpc::CreateChannel(_url, grpc::InsecureChannelCredentials());
+  std::shared_ptr<grpc::ChannelCredentials> credentials = grpc::InsecureChannelCredentials();
+  if (tls_) {
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = caPem_;  // empty: the system's roots
+    credentials = grpc::SslCredentials(options);
+  }
+  _channel = grpc::CreateChannel(_url, credentials);
   _echoClient = GameServer::EchoServices::NewStub(_channel);
   _authClient = GameServer::GameAuthServices::NewStub(_channel);
   _gamePlayClient = GameServer::GamePlayServices::NewStub(_channel);

@@ -24,8 +24,8 @@ class ServerApi {
   ServerApi(const ServerApi&) = delete;
   ServerApi& operator=(const ServerApi&) = delete;
 
-  // Opens the plaintext channel to the endpoint and the four stubs (echo, auth, game play,
-  // mission). Repeated calls do nothing.
+  // Opens the channel to the endpoint (TLS when the settings ask for it, else plain text) and
+  // the four stubs (echo, auth, game play, mission). Repeated calls do nothing.
   void Init();
   bool isInit() const { return isInit_; }
   const std::string& url() const { return _url; }
@@ -81,6 +81,8 @@ class ServerApi {
   std::string _url;
   std::string _token;  // session token; never logged
   std::chrono::milliseconds deadline_;
+  bool tls_ = false;   // the channel speaks TLS
+  std::string caPem_;  // the trusted CA for TLS; empty: the system's roots
   std::shared_ptr<grpc::Channel> _channel;
   std::unique_ptr<GameServer::EchoServices::Stub> _echoClient;
   std::unique_ptr<GameServer::GameAuthServices::Stub> _authClient;

@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -90,6 +92,40 @@ ServerSettings ReadServerSettings(const std::optional<std::string>& serverOption
 }
 
 ServerSettings ReadServerSettings(int argc, const char* const* argv, const EnvLookup& env) {
-  return ReadServerSettings(OptionValue(argc, argv, "--server"),
-                            OptionValue(argc, argv, "--server-deadline"), env);
+  ServerSettings settings = ReadServerSettings(OptionValue(argc, argv, "--server"),
+                                               OptionValue(argc, argv, "--server-deadline"), env);
+  bool tlsFlag = false;
+  for (int i = 1; i < argc; ++i) tlsFlag = tlsFlag || std::string_view(argv[i]) == "--server-tls";
+  ReadServerTls(settings, tlsFlag, OptionValue(argc, argv, "--server-ca"), env);
+  return settings;
+}
+
+void ReadServerTls(ServerSettings& settings, bool tlsFlag,
+                   const std::optional<std::string>& caOption, const EnvLookup& env) {
+  settings.tls = tlsFlag;
+  if (auto fromEnv = env("PRISMDROP_SERVER_TLS"); !tlsFlag && fromEnv && !fromEnv->empty()) {
+    if (*fromEnv != "0" && *fromEnv != "1") {
+      throw std::invalid_argument("PRISMDROP_SERVER_TLS: expected 0 or 1, got \"" + *fromEnv +
+                                  "\"");
+    }
+    settings.tls = *fromEnv == "1";
+  }
+  std::optional<std::string> caFile = caOption;
+  const char* source = "--server-ca";
+  if (!caFile) {
+    if (auto fromEnv = env("PRISMDROP_SERVER_CA"); fromEnv && !fromEnv->empty()) {
+      caFile = fromEnv;
+      source = "PRISMDROP_SERVER_CA";
+    }
+  }
+  if (!caFile) return;
+  std::ifstream file(*caFile, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  if (!file || text.str().find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    throw std::invalid_argument(std::string(source) + ": cannot read a PEM certificate from \"" +
+                                *caFile + "\"");
+  }
+  settings.tls = true;
+  settings.caPem = text.str();
 }

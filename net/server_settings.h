@@ -1,6 +1,7 @@
-// Where the game server is and how long a call may wait: read from the command line
-// (--server HOST:PORT, --server-deadline SECONDS) or the environment (PRISMDROP_SERVER,
-// PRISMDROP_SERVER_DEADLINE); the command line wins.
+// Where the game server is, how long a call may wait and whether it speaks TLS: read from the
+// command line (--server HOST:PORT, --server-deadline SECONDS, --server-tls, --server-ca FILE)
+// or the environment (PRISMDROP_SERVER, PRISMDROP_SERVER_DEADLINE, PRISMDROP_SERVER_TLS,
+// PRISMDROP_SERVER_CA); the command line wins.
 #pragma once
 
 #include <chrono>
@@ -21,6 +22,9 @@ struct ServerSettings {
   // Per-call limit; 0 = wait without limit. Set in whole seconds from outside, finer in tests.
   std::chrono::milliseconds deadline{std::chrono::seconds(kDefaultServerDeadlineSeconds)};
   bool endpointGiven = false;  // true when the command line or environment named the endpoint
+  // TLS: off, or on with the system's roots, or on with the CA certificates in caPem.
+  bool tls = false;
+  std::string caPem;  // PEM text of the trusted CA; empty: the system's roots
 };
 
 // Looks up an environment variable; absent gives nullopt.
@@ -40,6 +44,14 @@ ServerSettings ReadServerSettings(int argc, const char* const* argv,
 ServerSettings ReadServerSettings(const std::optional<std::string>& serverOption,
                                   const std::optional<std::string>& deadlineOption,
                                   const EnvLookup& env = ProcessEnvironment);
+
+// Reads the TLS settings: --server-tls (`tlsFlag`) or PRISMDROP_SERVER_TLS=1 turns TLS on with
+// the system's roots; --server-ca FILE (`caOption`) or PRISMDROP_SERVER_CA turns it on trusting
+// that PEM file's CA. Throws std::invalid_argument naming the source when the file cannot be read
+// or the variable is not 0 or 1.
+void ReadServerTls(ServerSettings& settings, bool tlsFlag,
+                   const std::optional<std::string>& caOption,
+                   const EnvLookup& env = ProcessEnvironment);
 
 // Checks HOST:PORT (host not empty, port 1 ... 65535; "[::1]:9000" for IPv6). Throws
 // std::invalid_argument naming `source` when it is malformed.

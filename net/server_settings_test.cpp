@@ -1,6 +1,10 @@
 // Reading the endpoint and deadline from the command line and the environment.
 #include "net/server_settings.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -99,8 +103,27 @@ TEST(ServerSettings, OptionValuesTakenByAnotherParserFollowTheSameRules) {
   EXPECT_EQ(ReadServerSettings(std::string("cli:1"), std::string("7"), env).endpoint, "cli:1");
   EXPECT_EQ(ReadServerSettings(std::nullopt, std::string("7"), env).deadline,
             std::chrono::seconds(7));
-  EXPECT_THROW(ReadServerSettings(std::string("nohost"), std::nullopt, env),
-               std::invalid_argument);
+  EXPECT_THROW(ReadServerSettings(std::string("nohost"), std::nullopt, env), std::invalid_argument);
+}
+
+TEST(ServerSettings, TlsFromAFlagAVariableOrACaFile) {
+  const std::string ca = std::filesystem::temp_directory_path() /
+                         ("prismdrop-ca-" + std::to_string(::getpid()) + ".pem");
+  std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  EXPECT_FALSE(Read({{}, {}}).tls) << "plain text unless asked";
+  EXPECT_TRUE(Read({{"--server-tls"}, {}}).tls);
+  EXPECT_TRUE(Read({{}, {{"PRISMDROP_SERVER_TLS", "1"}}}).tls);
+  EXPECT_FALSE(Read({{}, {{"PRISMDROP_SERVER_TLS", "0"}}}).tls);
+  EXPECT_EQ(Read({{"--server-tls"}, {}}).caPem, "") << "the system's roots";
+  for (const Input& withCa :
+       {Input{{"--server-ca", ca.c_str()}, {}}, Input{{}, {{"PRISMDROP_SERVER_CA", ca}}}}) {
+    const ServerSettings settings = Read(withCa);
+    EXPECT_TRUE(settings.tls);
+    EXPECT_NE(settings.caPem.find("BEGIN CERTIFICATE"), std::string::npos);
+  }
+  EXPECT_THROW(Read({{"--server-ca", "/nonexistent/ca.pem"}, {}}), std::invalid_argument);
+  EXPECT_THROW(Read({{}, {{"PRISMDROP_SERVER_TLS", "yes please"}}}), std::invalid_argument);
+  std::filesystem::remove(ca);
 }
 
 }  // namespace

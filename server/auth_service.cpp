@@ -24,6 +24,12 @@ std::string CheckUnusedEmpty(std::initializer_list<std::string_view> fields) {
   return {};
 }
 
+grpc::Status TooManyFromPeer(const char* what) {
+  return grpc::Status(
+      grpc::StatusCode::RESOURCE_EXHAUSTED,
+      std::string("too many ") + what + " from this address, try again in a minute");
+}
+
 std::string CheckAccountFields(std::string_view account, std::string_view password) {
   std::string why = CheckAccountName(account);
   return why.empty() ? CheckPassword(password) : why;
@@ -45,7 +51,10 @@ std::optional<UserId> AuthService::RegisteredUser(const GameServerAuth::Register
       }
       if (!why.empty()) return std::nullopt;
       // A known id answers its existing player: a reinstalled game gets its progress back.
-      return store.CreateGoogleUser(request.google_id(), StartingEconomy(), context_.Now()).user.id;
+      return store
+          .CreateGoogleUser(context_.StoredPlatformId(request.google_id()), StartingEconomy(),
+                            context_.Now())
+          .user.id;
     case GameServerAuth::AUTH_TYPE_ACCOUNT: {
       why = CheckAccountFields(request.account(), request.password());
       if (why.empty()) {
@@ -89,7 +98,7 @@ std::optional<UserId> AuthService::LoggedInUser(const GameServerAuth::LoginReque
             {request.account(), request.password(), request.facebook_id(), request.apple_id()});
       }
       if (!why.empty()) return std::nullopt;
-      user = store.FindUserByGoogleId(request.google_id());
+      user = store.FindUserByGoogleId(context_.StoredPlatformId(request.google_id()));
       if (!user) why = "unknown player";
       break;
     case GameServerAuth::AUTH_TYPE_ACCOUNT:
@@ -130,10 +139,11 @@ void AuthService::SignIn(UserId user, GameServerAuth::GameServerAuthReply& reply
   reply.set_expires_in(std::to_string(lifetime.count()));
 }
 
-grpc::Status AuthService::Register(grpc::ServerContext*,
+grpc::Status AuthService::Register(grpc::ServerContext* server_context,
                                    const GameServerAuth::RegisterRequest* request,
                                    GameServerAuth::GameServerAuthReply* reply) {
   return RunCall("GameAuthServices/Register", [&](CallScope& call) {
+    if (!registrations_.Allow(server_context->peer())) return TooManyFromPeer("registrations");
     std::string why;
     if (auto user = RegisteredUser(*request, why)) {
       call.SetUser(*user);
@@ -146,9 +156,11 @@ grpc::Status AuthService::Register(grpc::ServerContext*,
   });
 }
 
-grpc::Status AuthService::Login(grpc::ServerContext*, const GameServerAuth::LoginRequest* request,
+grpc::Status AuthService::Login(grpc::ServerContext* server_context,
+                                const GameServerAuth::LoginRequest* request,
                                 GameServerAuth::GameServerAuthReply* reply) {
   return RunCall("GameAuthServices/Login", [&](CallScope& call) {
+    if (!sign_ins_.Allow(server_context->peer())) return TooManyFromPeer("sign-ins");
     std::string why;
     if (auto user = LoggedInUser(*request, why)) {
       call.SetUser(*user);

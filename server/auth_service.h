@@ -3,13 +3,17 @@
 #pragma once
 
 #include "proto/GameServer.grpc.pb.h"
+#include "server/peer_limits.h"
 #include "server/service_context.h"
 
 namespace prismdrop::server {
 
 class AuthService final : public ::GameServer::GameAuthServices::Service {
  public:
-  explicit AuthService(const ServiceContext& context) : context_(context) {}
+  explicit AuthService(const ServiceContext& context)
+      : context_(context),
+        sign_ins_(context.settings().sign_ins_per_minute),
+        registrations_(context.settings().registrations_per_minute) {}
 
   grpc::Status Register(grpc::ServerContext* server_context,
                         const GameServerAuth::RegisterRequest* request,
@@ -28,6 +32,8 @@ class AuthService final : public ::GameServer::GameAuthServices::Service {
   void SignIn(UserId user, GameServerAuth::GameServerAuthReply& reply);
 
   const ServiceContext& context_;
+  PeerRateLimiter sign_ins_;
+  PeerRateLimiter registrations_;
 };
 
 }  // namespace prismdrop::server

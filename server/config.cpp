@@ -2,6 +2,7 @@
 #include "server/config.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,7 @@ struct Option {
   const char* help;
   const char* default_text;
   std::string (*apply)(ServerConfig& config, const std::string& value);
+  bool is_switch = false;  // given alone on the command line ("--insecure") it means "true"
 };
 
 std::string ApplyListen(ServerConfig& config, const std::string& value) {
@@ -68,6 +70,104 @@ std::string ApplyTimeZone(ServerConfig& config, const std::string& value) {
   return {};
 }
 
+std::optional<long> ParseWhole(const std::string& value, long low, long high) {
+  char* end = nullptr;
+  const long number = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || number < low || number > high) return std::nullopt;
+  return number;
+}
+
+std::string ApplyPemFile(std::string& field, const std::string& value) {
+  if (value.empty()) return "expected a PEM file path";
+  field = value;
+  return {};
+}
+
+std::string ApplyTlsCert(ServerConfig& config, const std::string& value) {
+  return ApplyPemFile(config.tls_cert, value);
+}
+
+std::string ApplyTlsKey(ServerConfig& config, const std::string& value) {
+  return ApplyPemFile(config.tls_key, value);
+}
+
+std::string ApplyInsecure(ServerConfig& config, const std::string& value) {
+  if (value == "true" || value == "1" || value == "yes") {
+    config.insecure = true;
+  } else if (value == "false" || value == "0" || value == "no") {
+    config.insecure = false;
+  } else {
+    return "expected true or false";
+  }
+  return {};
+}
+
+std::string ApplySecretFile(ServerConfig& config, const std::string& value) {
+  if (value.empty()) return "expected a file path";
+  config.secret_file = value;
+  return {};
+}
+
+std::string ApplyMaxConnections(ServerConfig& config, const std::string& value) {
+  const auto number = ParseWhole(value, 16, 1000000);
+  if (!number) return "expected a whole number from 16 to 1000000";
+  config.max_connections = static_cast<int>(*number);
+  return {};
+}
+
+// A duration within [low, high] seconds into `field`.
+std::string ApplyBoundedDuration(std::chrono::seconds& field, const std::string& value,
+                                 std::chrono::seconds low, std::chrono::seconds high,
+                                 const char* range) {
+  const auto duration = ParseDuration(value);
+  if (!duration || *duration < low || *duration > high) {
+    return std::string("expected a duration from ") + range + " such as 30s, 10m or 60";
+  }
+  field = *duration;
+  return {};
+}
+
+std::string ApplyIdleTimeout(ServerConfig& config, const std::string& value) {
+  return ApplyBoundedDuration(config.idle_timeout, value, std::chrono::seconds(10),
+                              std::chrono::hours(24), "10s to 24h");
+}
+
+std::string ApplyKeepalive(ServerConfig& config, const std::string& value) {
+  return ApplyBoundedDuration(config.keepalive, value, std::chrono::seconds(10),
+                              std::chrono::hours(2), "10s to 2h");
+}
+
+std::string ApplyPerMinute(int& field, const std::string& value) {
+  const auto number = ParseWhole(value, 0, 1000000);
+  if (!number) return "expected a whole number from 0 (no limit) to 1000000";
+  field = static_cast<int>(*number);
+  return {};
+}
+
+std::string ApplySignInsPerMinute(ServerConfig& config, const std::string& value) {
+  return ApplyPerMinute(config.sign_ins_per_minute, value);
+}
+
+std::string ApplyRegistrationsPerMinute(ServerConfig& config, const std::string& value) {
+  return ApplyPerMinute(config.registrations_per_minute, value);
+}
+
+std::string ApplyConnectTimeout(ServerConfig& config, const std::string& value) {
+  return ApplyBoundedDuration(config.storage_connect_timeout, value, std::chrono::seconds(1),
+                              std::chrono::minutes(10), "1s to 10m");
+}
+
+std::string ApplyStatementTimeout(ServerConfig& config, const std::string& value) {
+  return ApplyBoundedDuration(config.storage_statement_timeout, value, std::chrono::seconds(1),
+                              std::chrono::hours(1), "1s to 1h");
+}
+
+std::string ApplyMetrics(ServerConfig& config, const std::string& value) {
+  std::string why = CheckListenAddress(value);
+  if (why.empty()) config.metrics = value;
+  return why;
+}
+
 std::string ApplyConfigFile(ServerConfig& config, const std::string& value) {
   if (value.empty()) return "expected a file path";
   config.config_file = value;
@@ -90,6 +190,34 @@ const Option kOptions[] = {
      "zone of the calendar day for daily missions: local, UTC, +HH:MM or a name such as "
      "Europe/Berlin",
      "local", ApplyTimeZone},
+    {"tls-cert", "PRISMDROP_SERVER_TLS_CERT", "FILE",
+     "PEM certificate chain; with --tls-key the server speaks TLS only", "none", ApplyTlsCert},
+    {"tls-key", "PRISMDROP_SERVER_TLS_KEY", "FILE", "PEM private key of --tls-cert", "none",
+     ApplyTlsKey},
+    {"insecure", "PRISMDROP_SERVER_INSECURE", "[true|false]",
+     "allow plain text (no TLS) on an address that is not loopback", "false", ApplyInsecure, true},
+    {"secret-file", "PRISMDROP_SERVER_SECRET_FILE", "FILE",
+     "key of the stored platform id hashes, made on first start (owner-only); processes "
+     "sharing a database need the same file",
+     "prismdrop-server.secret beside the SQLite file, or in the data folder", ApplySecretFile},
+    {"max-connections", "PRISMDROP_SERVER_MAX_CONNECTIONS", "N",
+     "most client connections open at once (kept below the open-file limit)", "4096",
+     ApplyMaxConnections},
+    {"idle-timeout", "PRISMDROP_SERVER_IDLE_TIMEOUT", "DURATION",
+     "a connection without calls for this long is closed", "10m", ApplyIdleTimeout},
+    {"keepalive", "PRISMDROP_SERVER_KEEPALIVE", "DURATION",
+     "ping an open connection this often; one that does not answer in 20 s is closed", "60s",
+     ApplyKeepalive},
+    {"sign-ins-per-minute", "PRISMDROP_SERVER_SIGN_INS_PER_MINUTE", "N",
+     "Login calls per minute from one address (0: no limit)", "60", ApplySignInsPerMinute},
+    {"registrations-per-minute", "PRISMDROP_SERVER_REGISTRATIONS_PER_MINUTE", "N",
+     "Register calls per minute from one address (0: no limit)", "20", ApplyRegistrationsPerMinute},
+    {"storage-connect-timeout", "PRISMDROP_SERVER_STORAGE_CONNECT_TIMEOUT", "DURATION",
+     "PostgreSQL: longest wait for a new connection", "5s", ApplyConnectTimeout},
+    {"storage-statement-timeout", "PRISMDROP_SERVER_STORAGE_STATEMENT_TIMEOUT", "DURATION",
+     "PostgreSQL: longest run of one statement", "10s", ApplyStatementTimeout},
+    {"metrics", "PRISMDROP_SERVER_METRICS", "HOST:PORT",
+     "serve Prometheus metrics at http://HOST:PORT/metrics", "off", ApplyMetrics},
     {"config", "PRISMDROP_SERVER_CONFIG", "FILE",
      "file of 'name = value' lines using the option names above", "none", ApplyConfigFile},
 };
@@ -139,6 +267,10 @@ std::vector<FlagValue> ReadFlags(const std::vector<std::string>& args, bool& hel
     if (option == nullptr) {
       error = "unknown option --" + name + " (see --help)";
       return {};
+    }
+    if (!has_value && option->is_switch) {
+      values.push_back({option, "true"});
+      continue;
     }
     if (!has_value) {
       if (i + 1 >= args.size()) {
@@ -235,6 +367,20 @@ std::string CheckListenAddress(const std::string& address) {
   return {};
 }
 
+bool IsLoopbackAddress(const std::string& address) {
+  const std::string host = address.substr(0, address.rfind(':'));
+  return host.rfind("127.", 0) == 0 || host == "[::1]" || host == "localhost";
+}
+
+std::string DefaultSecretFile(const std::string& storage, const std::string& data_dir) {
+  constexpr const char* kName = "prismdrop-server.secret";
+  if (storage.rfind("sqlite:", 0) == 0) {
+    const std::filesystem::path file(storage.substr(7));
+    return (file.parent_path() / kName).string();
+  }
+  return data_dir + "/" + kName;
+}
+
 std::string DefaultDataDir(const EnvLookup& env) {
   if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) return *xdg + "/prismdrop";
   if (auto home = env("HOME"); home && !home->empty()) return *home + "/.local/share/prismdrop";
@@ -275,6 +421,13 @@ ConfigOutcome LoadServerConfig(const std::vector<std::string>& args, const EnvLo
       outcome.error = "--" + std::string(flag.option->name) + ": " + why;
       return outcome;
     }
+  }
+  if (config.tls_cert.empty() != config.tls_key.empty()) {
+    outcome.error = "--tls-cert and --tls-key go together";
+    return outcome;
+  }
+  if (config.secret_file.empty()) {
+    config.secret_file = DefaultSecretFile(config.storage, default_data_dir);
   }
   return outcome;
 }

@@ -26,6 +26,30 @@ struct ServerConfig {
   LogLevel log_level = LogLevel::kInfo;
   std::string time_zone = "local";  // zone of the calendar day: "local", "UTC", "+05:30", IANA
   std::string config_file;          // the file the settings were read from, if any
+
+  // TLS: both files (PEM) or neither. Without them the server listens in plain text, which it
+  // allows only on a loopback address unless `insecure` is set.
+  std::string tls_cert;
+  std::string tls_key;
+  bool insecure = false;
+  // The key of the platform id hashes; empty: "prismdrop-server.secret" beside the SQLite file
+  // (PostgreSQL: in the data folder). Made on first start, owner-only.
+  std::string secret_file;
+
+  // Connections: the most open at once, how long one may sit without calls, keepalive pings.
+  int max_connections = 4096;
+  std::chrono::seconds idle_timeout{600};
+  std::chrono::seconds keepalive{60};
+  // Sign-ins (Login) and registrations per minute from one peer address; 0 = no limit.
+  int sign_ins_per_minute = 60;
+  int registrations_per_minute = 20;
+
+  // PostgreSQL: how long connecting and one statement may take.
+  std::chrono::seconds storage_connect_timeout{5};
+  std::chrono::seconds storage_statement_timeout{10};
+
+  // HOST:PORT of the Prometheus metrics page; empty: no metrics page.
+  std::string metrics;
 };
 
 struct ConfigOutcome {
@@ -53,5 +77,11 @@ std::optional<std::chrono::seconds> ParseDuration(const std::string& text);
 
 // Checks HOST:PORT ("[::1]:9000" for IPv6, port 0 ... 65535); empty string when fine, else why.
 std::string CheckListenAddress(const std::string& address);
+
+// True when HOST:PORT names a loopback host: 127.x.x.x, [::1] or localhost.
+bool IsLoopbackAddress(const std::string& address);
+
+// "prismdrop-server.secret" beside the SQLite file of `storage`, or in `data_dir` for PostgreSQL.
+std::string DefaultSecretFile(const std::string& storage, const std::string& data_dir);
 
 }  // namespace prismdrop::server

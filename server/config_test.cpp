@@ -82,6 +82,16 @@ TEST(ServerConfig, RefusesMalformedValuesNamingTheSource) {
       {{"--color"}, "unknown option --color"},
       {{"--listen"}, "needs a value"},
       {{"stray"}, "unexpected argument"},
+      {{"--tls-cert", "c.pem"}, "go together"},
+      {{"--insecure=maybe"}, "--insecure"},
+      {{"--max-connections", "3"}, "--max-connections"},
+      {{"--idle-timeout", "1s"}, "--idle-timeout"},
+      {{"--keepalive", "9h"}, "--keepalive"},
+      {{"--sign-ins-per-minute", "-1"}, "--sign-ins-per-minute"},
+      {{"--registrations-per-minute", "x"}, "--registrations-per-minute"},
+      {{"--storage-connect-timeout", "0"}, "--storage-connect-timeout"},
+      {{"--storage-statement-timeout", "2h"}, "--storage-statement-timeout"},
+      {{"--metrics", "9100"}, "--metrics"},
   };
   FakeEnv env;
   for (const Case& c : cases) {
@@ -89,6 +99,67 @@ TEST(ServerConfig, RefusesMalformedValuesNamingTheSource) {
     EXPECT_NE(outcome.error.find(c.expected_in_error), std::string::npos)
         << c.args[0] << " gave: " << outcome.error;
   }
+}
+
+TEST(ServerConfig, ExposureSettings) {
+  FakeEnv env;
+  ConfigOutcome defaults =
+      LoadServerConfig({"--storage", "sqlite:/db/game.sqlite"}, env.Lookup(), "/d");
+  ASSERT_EQ(defaults.error, "");
+  EXPECT_FALSE(defaults.config.insecure);
+  EXPECT_EQ(defaults.config.secret_file, "/db/prismdrop-server.secret") << "beside the database";
+  EXPECT_EQ(defaults.config.metrics, "") << "no metrics page unless asked";
+  EXPECT_EQ(LoadServerConfig({"--storage", "postgresql://db/game"}, env.Lookup(), "/d")
+                .config.secret_file,
+            "/d/prismdrop-server.secret");
+
+  env.vars["PRISMDROP_SERVER_SIGN_INS_PER_MINUTE"] = "0";
+  ConfigOutcome outcome = LoadServerConfig({"--insecure",
+                                            "--listen",
+                                            "0.0.0.0:9000",
+                                            "--tls-cert",
+                                            "c.pem",
+                                            "--tls-key",
+                                            "k.pem",
+                                            "--secret-file",
+                                            "/s/key",
+                                            "--max-connections",
+                                            "500",
+                                            "--idle-timeout",
+                                            "2m",
+                                            "--keepalive",
+                                            "30s",
+                                            "--registrations-per-minute",
+                                            "5",
+                                            "--storage-connect-timeout",
+                                            "3s",
+                                            "--storage-statement-timeout",
+                                            "20s",
+                                            "--metrics",
+                                            "127.0.0.1:9100"},
+                                           env.Lookup(), "/d");
+  ASSERT_EQ(outcome.error, "");
+  const ServerConfig& config = outcome.config;
+  EXPECT_TRUE(config.insecure);
+  EXPECT_EQ(config.listen, "0.0.0.0:9000") << "a switch takes no value";
+  EXPECT_EQ(config.tls_cert, "c.pem");
+  EXPECT_EQ(config.tls_key, "k.pem");
+  EXPECT_EQ(config.secret_file, "/s/key");
+  EXPECT_EQ(config.max_connections, 500);
+  EXPECT_EQ(config.idle_timeout, std::chrono::minutes(2));
+  EXPECT_EQ(config.keepalive, std::chrono::seconds(30));
+  EXPECT_EQ(config.sign_ins_per_minute, 0);
+  EXPECT_EQ(config.registrations_per_minute, 5);
+  EXPECT_EQ(config.storage_connect_timeout, std::chrono::seconds(3));
+  EXPECT_EQ(config.storage_statement_timeout, std::chrono::seconds(20));
+  EXPECT_EQ(config.metrics, "127.0.0.1:9100");
+
+  EXPECT_TRUE(IsLoopbackAddress("127.0.0.1:9000"));
+  EXPECT_TRUE(IsLoopbackAddress("[::1]:9000"));
+  EXPECT_TRUE(IsLoopbackAddress("localhost:9000"));
+  EXPECT_FALSE(IsLoopbackAddress("0.0.0.0:9000"));
+  EXPECT_FALSE(IsLoopbackAddress("[::]:9000"));
+  EXPECT_FALSE(IsLoopbackAddress("game.example:9000"));
 }
 
 TEST(ServerConfig, FileErrorsNameTheLine) {

@@ -5,23 +5,36 @@
 #include <grpcpp/resource_quota.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "server/auth_service.h"
+#include "server/connection_limit.h"
 #include "server/credentials.h"
 #include "server/echo_service.h"
 #include "server/game_play_service.h"
 #include "server/health_service.h"
 #include "server/malformed_request_interceptor.h"
+#include "server/metrics.h"
 #include "server/mission_service.h"
 #include "server/server_log.h"
+#include "server/server_secret.h"
 
 namespace prismdrop::server {
 
 namespace {
 
 // Expired sessions are swept at start and then this often.
-constexpr auto kJanitorPeriod = std::chrono::hours(1);
+constexpr auto kSweepPeriod = std::chrono::hours(1);
+// How often the store is probed for health, and the live sessions counted for the metrics.
+constexpr auto kProbePeriod = std::chrono::seconds(1);
+constexpr int kProbesPerSessionCount = 30;
+// A client that connects must send its first HTTP/2 frames within this time, so connections
+// opened and left silent do not hold descriptors for long.
+constexpr auto kHandshakeTimeout = std::chrono::seconds(20);
+// A keepalive ping not answered within this time closes the connection.
+constexpr auto kKeepaliveTimeout = std::chrono::seconds(20);
 
 // Threads gRPC may run for calls at once; callers beyond wait in the queue.
 constexpr int kMaxServerThreads = 256;
@@ -42,6 +55,81 @@ void PrepareSqliteFolder(const std::string& address) {
 unsigned StoreConnections() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores < 8 ? 8 : (cores > 32 ? 32 : cores);
+}
+
+std::string ReadPemFile(const std::string& path, const char* what) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  if (!file || text.str().empty()) {
+    throw std::runtime_error(std::string("cannot read the TLS ") + what + " " + path);
+  }
+  return text.str();
+}
+
+// TLS when a certificate is configured; otherwise plain text, which an address reachable from
+// other machines gets only when the operator says --insecure. `mode` says which, for the log.
+std::shared_ptr<grpc::ServerCredentials> ListenCredentials(const ServerConfig& config,
+                                                           std::string& mode) {
+  if (!config.tls_cert.empty()) {
+    grpc::SslServerCredentialsOptions options;
+    options.pem_key_cert_pairs.push_back(
+        {ReadPemFile(config.tls_key, "key"), ReadPemFile(config.tls_cert, "certificate")});
+    mode = "TLS";
+    return grpc::SslServerCredentials(options);
+  }
+  if (IsLoopbackAddress(config.listen)) {
+    mode = "plain text (no TLS) on loopback";
+  } else if (config.insecure) {
+    mode = "plain text (no TLS) on a non-loopback address, allowed by --insecure";
+  } else {
+    throw std::runtime_error("refusing to serve plain text (no TLS) on " + config.listen +
+                             ", which is not a loopback address: give --tls-cert and --tls-key, "
+                             "or --insecure to allow it");
+  }
+  return grpc::InsecureServerCredentials();
+}
+
+int Milliseconds(std::chrono::milliseconds duration) {
+  return static_cast<int>(duration.count());
+}
+
+// Idle connections, keepalive and the handshake limit; the connection cap and the open-file
+// limit are set for the whole process. Returns the log line saying what is in force.
+std::string LimitConnections(const ServerConfig& config, grpc::ServerBuilder& builder) {
+  builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_IDLE_MS, Milliseconds(config.idle_timeout));
+  builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, Milliseconds(config.keepalive));
+  builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, Milliseconds(kKeepaliveTimeout));
+  builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, Milliseconds(kHandshakeTimeout));
+  const FileLimit files = RaiseOpenFileLimit();
+  const int cap = SetConnectionCap(config.max_connections, files.now);
+  std::string line = "open-file limit " + std::to_string(files.now);
+  if (files.now != files.before) line += " (raised from " + std::to_string(files.before) + ")";
+  line += "; at most " + std::to_string(cap) + " connections";
+  if (cap != config.max_connections) {
+    line += " (" + std::to_string(config.max_connections) + " asked, kept below the limit)";
+  }
+  line += ", idle timeout " + std::to_string(config.idle_timeout.count()) + " s, keepalive every " +
+          std::to_string(config.keepalive.count()) + " s";
+  return line;
+}
+
+StoreOptions StoreOptionsFor(const ServerConfig& config, const std::string& platform_key) {
+  StoreOptions options;
+  options.max_connections = StoreConnections();
+  options.connect_timeout = config.storage_connect_timeout;
+  options.statement_timeout = config.storage_statement_timeout;
+  options.platform_id_hash = [platform_key](std::string_view id) {
+    return PlatformIdHash(platform_key, id);
+  };
+  return options;
+}
+
+// The secret file: the configured one, else beside the SQLite file; PostgreSQL needs it named.
+std::string SecretFileOf(const ServerConfig& config) {
+  if (!config.secret_file.empty()) return config.secret_file;
+  if (config.storage.rfind("sqlite:", 0) == 0) return DefaultSecretFile(config.storage, ".");
+  throw std::runtime_error("name the secret file (--secret-file) for a PostgreSQL store");
 }
 
 }  // namespace
@@ -72,13 +160,14 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   std::string zone_error;
   auto zone = TimeZone::Load(config.time_zone, &zone_error);
   if (!zone) throw std::runtime_error(zone_error);
+  std::string mode;
+  const auto credentials = ListenCredentials(config, mode);
 
   std::unique_ptr<RunningServer> server(new RunningServer());
   PrepareSqliteFolder(config.storage);
-  StoreOptions store_options;
-  store_options.max_connections = StoreConnections();
+  const std::string platform_key = LoadOrCreateSecret(SecretFileOf(config));
   try {
-    server->store_ = OpenStore(config.storage, store_options);
+    server->store_ = OpenStore(config.storage, StoreOptionsFor(config, platform_key));
   } catch (const StoreError& error) {
     throw std::runtime_error("cannot open the store " + RedactStorageAddress(config.storage) +
                              ": " + error.what());
@@ -88,18 +177,26 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   settings.token_lifetime = config.token_lifetime;
   settings.ranking_size = static_cast<uint32_t>(config.ranking_size);
   settings.zone = *zone;
+  settings.platform_id_key = platform_key;
+  settings.sign_ins_per_minute = config.sign_ins_per_minute;
+  settings.registrations_per_minute = config.registrations_per_minute;
   server->context_ =
       std::make_unique<ServiceContext>(*server->store_, std::move(settings), std::move(clock));
   server->echo_ = std::make_unique<EchoService>();
   server->auth_ = std::make_unique<AuthService>(*server->context_);
   server->game_play_ = std::make_unique<GamePlayService>(*server->context_);
   server->missions_ = std::make_unique<MissionService>(*server->context_);
-
   server->health_ = std::make_unique<HealthService>();
+  if (!config.metrics.empty()) {
+    server->metrics_ = std::make_unique<MetricsPage>(
+        config.metrics, [store = server->store_.get()] { return store->Stats(); });
+  }
+
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;
-  builder.AddListeningPort(config.listen, grpc::InsecureServerCredentials(), &server->port_);
+  builder.AddListeningPort(config.listen, credentials, &server->port_);
   builder.SetMaxReceiveMessageSize(kMaxRequestBytes);
+  const std::string limits = LimitConnections(config, builder);
   grpc::ResourceQuota quota("prismdrop-server");
   quota.SetMaxThreads(kMaxServerThreads);
   builder.SetResourceQuota(quota);
@@ -116,15 +213,24 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
     throw std::runtime_error("cannot listen on " + config.listen +
                              " (address in use or not local?)");
   }
-  server->janitor_ = std::thread([raw = server.get()] { raw->RunJanitor(); });
+  server->monitor_ = std::thread([raw = server.get()] { raw->RunMonitor(); });
+  LogNotice("server", limits);
+  if (server->metrics_) {
+    LogNotice("server", "metrics at http://" + config.metrics.substr(0, config.metrics.rfind(':')) +
+                            ":" + std::to_string(server->metrics_->port()) + "/metrics");
+  }
   LogNotice("server", "listening on " + config.listen.substr(0, config.listen.rfind(':')) + ":" +
                           std::to_string(server->port_) + " with " +
-                          RedactStorageAddress(config.storage));
+                          RedactStorageAddress(config.storage) + ", " + mode);
   return server;
 }
 
 RunningServer::~RunningServer() {
   Shutdown();
+}
+
+int RunningServer::metrics_port() const {
+  return metrics_ ? metrics_->port() : 0;
 }
 
 void RunningServer::Shutdown(std::chrono::milliseconds grace) {
@@ -133,32 +239,67 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
     if (stopping_) return;
     stopping_ = true;
   }
-  wake_janitor_.notify_all();
+  wake_monitor_.notify_all();
   const bool started = server_ != nullptr;
   if (server_) {
     health_->Shutdown();
     server_->Shutdown(std::chrono::system_clock::now() + grace);
     server_->Wait();
   }
-  if (janitor_.joinable()) janitor_.join();
+  if (monitor_.joinable()) monitor_.join();
   server_.reset();
+  metrics_.reset();
   store_.reset();  // closes the database once no call can reach it
   if (started) LogNotice("server", "stopped");
 }
 
-void RunningServer::RunJanitor() {
+void RunningServer::ProbeStore() {
+  std::string why;
+  try {
+    store_->Ping();
+  } catch (const StoreError& error) {
+    why = error.what();
+  }
+  const bool reachable = why.empty();
+  health_->SetStorageReachable(reachable);
+  SetStorageUp(reachable);
+  if (reachable == storage_reachable_) return;
+  storage_reachable_ = reachable;
+  if (reachable) {
+    LogNotice("storage", "the store answers again; health is SERVING");
+  } else {
+    LogError("storage", "the store cannot be reached; health is NOT_SERVING: " + why);
+  }
+}
+
+void RunningServer::SweepSessions() {
+  try {
+    const auto removed = store_->DeleteExpiredSessions(context_->Now());
+    if (removed > 0) LogInfo("server", "removed " + std::to_string(removed) + " expired sessions");
+  } catch (const StoreError& error) {
+    LogWarn("storage", std::string("sweeping expired sessions failed: ") + error.what());
+  }
+}
+
+void RunningServer::RunMonitor() {
+  auto next_sweep = std::chrono::steady_clock::now();
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopping_) {
+  for (int probe = 0; !stopping_; ++probe) {
     lock.unlock();
-    try {
-      const auto removed = store_->DeleteExpiredSessions(context_->Now());
-      if (removed > 0)
-        LogInfo("server", "removed " + std::to_string(removed) + " expired sessions");
-    } catch (const StoreError& error) {
-      LogWarn("storage", std::string("sweeping expired sessions failed: ") + error.what());
+    ProbeStore();
+    if (storage_reachable_ && std::chrono::steady_clock::now() >= next_sweep) {
+      SweepSessions();
+      next_sweep = std::chrono::steady_clock::now() + kSweepPeriod;
+    }
+    if (metrics_ && storage_reachable_ && probe % kProbesPerSessionCount == 0) {
+      try {
+        metrics_->SetLiveSessions(store_->CountLiveSessions(context_->Now()));
+      } catch (const StoreError&) {
+        // The next probe finds the store gone and says so.
+      }
     }
     lock.lock();
-    wake_janitor_.wait_for(lock, kJanitorPeriod, [this] { return stopping_; });
+    wake_monitor_.wait_for(lock, kProbePeriod, [this] { return stopping_; });
   }
 }
 

@@ -21,6 +21,7 @@ class AuthService;
 class GamePlayService;
 class MissionService;
 class HealthService;
+class MetricsPage;
 
 // Largest request the server reads, in bytes; larger ones are refused with RESOURCE_EXHAUSTED.
 inline constexpr int kMaxRequestBytes = 64 * 1024;
@@ -40,13 +41,20 @@ class RunningServer {
   // The store behind the services (tests read what the calls left in it).
   Store& store() const { return *store_; }
 
+  // The port of the metrics page; 0 when it is off.
+  int metrics_port() const;
+
   // Stops taking calls, lets the calls in flight finish (for at most `grace`, then cancels
   // them) and closes the store. Safe to call more than once; the destructor calls it.
   void Shutdown(std::chrono::milliseconds grace = std::chrono::seconds(10));
 
  private:
   RunningServer() = default;
-  void RunJanitor();
+  // Looks every second whether the store answers (health follows it), counts the live sessions
+  // for the metrics page and sweeps expired sessions at start and every hour.
+  void RunMonitor();
+  void ProbeStore();
+  void SweepSessions();
 
   std::unique_ptr<Store> store_;
   std::unique_ptr<ServiceContext> context_;
@@ -55,13 +63,15 @@ class RunningServer {
   std::unique_ptr<GamePlayService> game_play_;
   std::unique_ptr<MissionService> missions_;
   std::unique_ptr<HealthService> health_;
+  std::unique_ptr<MetricsPage> metrics_;
   std::unique_ptr<grpc::Server> server_;
   int port_ = 0;
 
   std::mutex mutex_;
-  std::condition_variable wake_janitor_;
+  std::condition_variable wake_monitor_;
   bool stopping_ = false;
-  std::thread janitor_;
+  bool storage_reachable_ = true;
+  std::thread monitor_;
 };
 
 // The storage address with any password replaced by "***", for log lines.

@@ -19,16 +19,24 @@ constexpr std::string_view kKnownServices[] = {
 // How often a watcher looks whether its caller has gone away.
 constexpr auto kWatchPoll = std::chrono::milliseconds(500);
 
+bool IsKnown(std::string_view service) {
+  for (std::string_view known : kKnownServices) {
+    if (service == known) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+HealthCheckResponse::ServingStatus HealthService::Serving() const {
+  return stopping_ || !storage_reachable_ ? HealthCheckResponse::NOT_SERVING
+                                          : HealthCheckResponse::SERVING;
+}
+
 HealthCheckResponse::ServingStatus HealthService::StatusOf(std::string_view service) {
-  for (std::string_view known : kKnownServices) {
-    if (service == known) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      return stopping_ ? HealthCheckResponse::NOT_SERVING : HealthCheckResponse::SERVING;
-    }
-  }
-  return HealthCheckResponse::SERVICE_UNKNOWN;
+  if (!IsKnown(service)) return HealthCheckResponse::SERVICE_UNKNOWN;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Serving();
 }
 
 grpc::Status HealthService::Check(grpc::ServerContext*,
@@ -42,21 +50,52 @@ grpc::Status HealthService::Check(grpc::ServerContext*,
   return grpc::Status::OK;
 }
 
+bool HealthService::EnterWatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (watchers_ >= kMaxHealthWatchers) return false;
+  ++watchers_;
+  return true;
+}
+
 grpc::Status HealthService::Watch(grpc::ServerContext* context,
                                   const grpc::health::v1::HealthCheckRequest* request,
                                   grpc::ServerWriter<HealthCheckResponse>* writer) {
   HealthCheckResponse reply;
   reply.set_status(StatusOf(request->service()));
-  if (!writer->Write(reply)) return grpc::Status::OK;
-  if (reply.status() == HealthCheckResponse::SERVICE_UNKNOWN) return grpc::Status::OK;
+  if (reply.status() == HealthCheckResponse::SERVICE_UNKNOWN) {
+    writer->Write(reply);
+    return grpc::Status::OK;
+  }
+  if (!EnterWatch()) {
+    return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                        "too many health watchers; use Check or try again later");
+  }
+  bool open = writer->Write(reply);
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopping_ && !context->IsCancelled()) changed_.wait_for(lock, kWatchPoll);
+  while (open && !stopping_ && !context->IsCancelled()) {
+    changed_.wait_for(lock, kWatchPoll);
+    if (Serving() == reply.status()) continue;
+    reply.set_status(Serving());
+    lock.unlock();
+    open = writer->Write(reply);
+    lock.lock();
+  }
+  --watchers_;
   lock.unlock();
-  if (!context->IsCancelled()) {
+  if (open && !context->IsCancelled() && reply.status() != HealthCheckResponse::NOT_SERVING) {
     reply.set_status(HealthCheckResponse::NOT_SERVING);
     writer->Write(reply);
   }
   return grpc::Status::OK;
+}
+
+void HealthService::SetStorageReachable(bool reachable) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (storage_reachable_ == reachable) return;
+    storage_reachable_ = reachable;
+  }
+  changed_.notify_all();
 }
 
 void HealthService::Shutdown() {

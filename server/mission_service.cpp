@@ -155,11 +155,11 @@ grpc::Status MissionService::SetMissionInviteFriendProgress(
     for (const std::string& friend_id : request->friend_id_list()) {
       if (!why.empty()) break;
       why = CheckPlatformId(friend_id);
-      friends.push_back(friend_id);
+      friends.push_back(context_.StoredPlatformId(friend_id));  // stored hashed, as players are
     }
     Store& store = context_.store();
     if (why.empty()) {
-      // A player cannot count as their own friend.
+      // A player cannot count as their own friend (both ids are in their stored form).
       const auto user = store.FindUserById(id);
       if (user && !user->google_id.empty()) {
         std::erase(friends, user->google_id);

@@ -41,13 +41,15 @@ class MissionServiceTest : public ::testing::TestWithParam<const char*> {
     return Invoke(*server_.play, &Play::GetDailyReward, WithToken<::User::GetDailyRewardReq>(token))
         .coin_a();
   }
-  // Signs the Google player in again, which counts the day as a sign-in day.
-  void SignIn(const std::string& google_id) {
+  // Signs the Google player in again, which counts the day as a sign-in day; returns the new
+  // session's token (a player keeps only the newest sessions).
+  std::string SignIn(const std::string& google_id) {
     GameServerAuth::LoginRequest login;
     login.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
     login.set_google_id(google_id);
-    ASSERT_TRUE(
-        Invoke(*server_.auth, &::GameServer::GameAuthServices::Stub::Login, login).success());
+    const auto reply = Invoke(*server_.auth, &::GameServer::GameAuthServices::Stub::Login, login);
+    EXPECT_TRUE(reply.success());
+    return reply.token();
   }
 
   BackendStorage storage_;
@@ -91,18 +93,18 @@ TEST_P(MissionServiceTest, DailyLoginOncePerCalendarDay) {
 }
 
 TEST_P(MissionServiceTest, SevenDayLoginNeedsSevenDistinctDays) {
-  const std::string token = server_.NewPlayerToken("g-week");  // day 1
+  std::string token = server_.NewPlayerToken("g-week");  // day 1
   for (int day = 2; day <= 6; ++day) {
     server_.Advance(kDayMicros);
     SignIn("g-week");
-    SignIn("g-week");  // twice on one day counts once
+    token = SignIn("g-week");  // twice on one day counts once
   }
   auto claim = Invoke(*server_.missions, &Missions::GetMissionSevenDayLogin,
                       WithToken<GameMission::GetMissionSevenDayLoginReq>(token));
   EXPECT_FALSE(claim.success());
   EXPECT_FALSE(claim.seven_day_login().can_collect());
   server_.Advance(kDayMicros);
-  SignIn("g-week");
+  token = SignIn("g-week");
   EXPECT_TRUE(Info(token).seven_day_login().can_collect());
   const uint32_t before = Gems(token);
   claim = Invoke(*server_.missions, &Missions::GetMissionSevenDayLogin,

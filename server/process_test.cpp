@@ -3,7 +3,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -143,10 +148,84 @@ TEST(ServerProcessTest, SigtermFinishesCallsInFlightAndStopsCleanly) {
   ExpectAllStored(again.endpoint(), token, answered);
 }
 
+// A TCP connection to `port` that sends nothing; -1 when connect fails.
+int IdleConnection(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool EchoAnswersWithin(const std::shared_ptr<grpc::Channel>& channel,
+                       std::chrono::milliseconds patience) {
+  auto echo = ::GameServer::EchoServices::NewStub(channel);
+  grpc::ClientContext context;
+  context.set_deadline(std::chrono::system_clock::now() + patience);
+  ::Echo::EchoRequest request;
+  ::Echo::EchoReply reply;
+  return echo->Echo(&context, request, &reply).ok();
+}
+
+TEST(ServerProcessTest, ElevenHundredIdleConnectionsLeaveThePlayersServed) {
+  // The usual soft limit of 1,024 files would run out at about 1,013 connections; the server
+  // raises it to the hard limit, and caps the connections it keeps below that.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_max < 2400) GTEST_SKIP() << "the hard open-file limit is below 2,400";
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  BackendStorage storage(kSqlite);
+  const std::vector<std::string> shell = {"-c",
+                                          "ulimit -Sn 1024 && exec \"$0\" \"$@\"",
+                                          PRISMDROP_SERVER_BINARY,
+                                          "--storage",
+                                          storage.address(),
+                                          "--log-level",
+                                          "warn",
+                                          "--max-connections",
+                                          "1000"};
+  ServerProcess server("/bin/sh", shell);
+  EXPECT_NE(server.Log().find("raised from 1024"), std::string::npos) << server.Log();
+  EXPECT_NE(server.Log().find("at most 1000 connections"), std::string::npos) << server.Log();
+  const auto player = LoopbackChannel(server.endpoint());
+  ASSERT_TRUE(EchoAnswersWithin(player, std::chrono::seconds(10)));
+
+  std::vector<int> idle;
+  for (int i = 0; i < 1100; ++i) {
+    const int fd = IdleConnection(server.port());
+    if (fd >= 0) idle.push_back(fd);
+  }
+  EXPECT_GE(idle.size(), 1000u);
+  EXPECT_TRUE(EchoAnswersWithin(player, std::chrono::seconds(1)))
+      << "the connected player is answered within a second";
+  for (int fd : idle) close(fd);
+
+  // Once they are gone, new connections are accepted again: the server sees them close and
+  // stops counting them (within its pruning period), so this asks for at most ten seconds.
+  bool accepted = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!accepted && std::chrono::steady_clock::now() < give_up) {
+    accepted = EchoAnswersWithin(LoopbackChannel(server.endpoint()), std::chrono::seconds(1));
+    if (!accepted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(accepted);
+}
+
 TEST(ServerProcessTest, TwoProcessesOnOnePostgresqlActAsOneServer) {
   BackendStorage storage(kPostgresql);
-  ServerProcess first(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
-  ServerProcess second(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
+  // Processes sharing a database share the key of its platform id hashes.
+  TempDir secret;
+  std::vector<std::string> args = LogQuietly(storage.address());
+  args.insert(args.end(), {"--secret-file", secret.path() + "/server.secret"});
+  ServerProcess first(PRISMDROP_SERVER_BINARY, args);
+  ServerProcess second(PRISMDROP_SERVER_BINARY, args);
 
   // A token issued by one process is accepted by the other.
   const std::string token = Register(first.endpoint(), "g-shared");

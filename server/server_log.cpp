@@ -81,7 +81,8 @@ void ServerLog::WriteLine(const char* label, std::string_view subsystem, std::st
   line += ' ';
   line += subsystem;
   line += ": ";
-  line += text;
+  // One entry is one line, whatever the text holds (a database's message may span several).
+  for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
   std::lock_guard<std::mutex> lock(mutex_);
   if (sink_) {
     sink_(line);

@@ -27,7 +27,8 @@ class ServerLog {
   // Replaces the output (empty sink: back to stderr). A line reaches the sink without its newline.
   static void SetSink(Sink sink);
 
-  // Writes "<UTC time> <LEVEL> <subsystem>: <text>".
+  // Writes "<UTC time> <LEVEL> <subsystem>: <text>" as one line: line breaks in `text` become
+  // spaces.
   static void Write(LogLevel level, std::string_view subsystem, std::string_view text);
   // Writes a NOTICE line whatever the level: start, address, stop.
   static void Notice(std::string_view subsystem, std::string_view text);

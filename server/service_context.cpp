@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "server/credentials.h"
+#include "server/metrics.h"
 #include "server/server_log.h"
 
 namespace prismdrop::server {
@@ -17,6 +18,10 @@ UnixMicros SystemNow() {
 DayNumber ServiceContext::Today(UnixMicros now) const {
   const int64_t seconds = now >= 0 ? now / 1000000 : -((-now + 999999) / 1000000);
   return static_cast<DayNumber>(settings_.zone.DayNumber(seconds));
+}
+
+std::string ServiceContext::StoredPlatformId(std::string_view id) const {
+  return PlatformIdHash(settings_.platform_id_key, id);
 }
 
 namespace {
@@ -51,10 +56,16 @@ const char* StatusCodeName(grpc::StatusCode code) {
 CallScope::CallScope(const char* method)
     : method_(method), start_(std::chrono::steady_clock::now()) {}
 
+void CallScope::Refuse(std::string_view why) {
+  refused_ = why;
+  CountRefusal(method_, why);
+}
+
 CallScope::~CallScope() {
-  if (!ServerLog::Enabled(LogLevel::kInfo)) return;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  CountCall(method_, status_.error_code(), ms / 1000);
+  if (!ServerLog::Enabled(LogLevel::kInfo)) return;
   char timing[32];
   std::snprintf(timing, sizeof timing, "%.2f", ms);
   std::string line = std::string(method_) + " user=";
@@ -72,8 +83,16 @@ grpc::Status FailedCall(CallScope& call, const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const StoreError& error) {
-    LogError("storage", error.what());
-    return grpc::Status(grpc::StatusCode::UNAVAILABLE, "storage is unavailable, try again");
+    if (error.fault() == StoreFault::kUnavailable) {
+      LogError("storage", error.what());
+      return grpc::Status(grpc::StatusCode::UNAVAILABLE, "storage is unavailable, try again");
+    }
+    // Retrying cannot mend these: the operator must, so the log line says which it is.
+    const std::string cause = StoreFaultName(error.fault());
+    LogError("storage", "storage fault (" + cause + "), needs the operator: " + error.what());
+    return grpc::Status(grpc::StatusCode::INTERNAL, "storage fault: " + cause);
+  } catch (const PasswordChecksBusy& busy) {
+    return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED, busy.what());
   } catch (const std::exception& error) {
     LogError("server", error.what());
   } catch (...) {

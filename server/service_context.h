@@ -20,6 +20,9 @@ struct ServiceSettings {
   std::chrono::seconds token_lifetime{30 * 24 * 3600};
   uint32_t ranking_size = 5;
   TimeZone zone = TimeZone::Fixed(0);  // decides the calendar day of daily missions
+  std::string platform_id_key;         // key of the stored platform id hashes (32 bytes)
+  int sign_ins_per_minute = 0;         // per peer address; 0 = no limit
+  int registrations_per_minute = 0;    // per peer address; 0 = no limit
 };
 
 // Microseconds since the Unix epoch, UTC. Tests install a fixed clock.
@@ -36,6 +39,8 @@ class ServiceContext {
   UnixMicros Now() const { return clock_(); }
   // The calendar day of `now` in the configured zone.
   DayNumber Today(UnixMicros now) const;
+  // The stored form of a platform player id (a Google id): its keyed hash.
+  std::string StoredPlatformId(std::string_view id) const;
 
  private:
   Store& store_;
@@ -54,7 +59,8 @@ class CallScope {
 
   void SetUser(UserId user) { user_ = user; }
   // Marks an answer with `success` false; `why` is a fixed text of ours, never request data.
-  void Refuse(std::string_view why) { refused_ = why; }
+  // Counted on the metrics page by method and reason.
+  void Refuse(std::string_view why);
   void Finish(const grpc::Status& status) { status_ = status; }
 
  private:
@@ -65,8 +71,10 @@ class CallScope {
   grpc::Status status_;
 };
 
-// Runs a handler body: a StoreError becomes UNAVAILABLE and any other exception INTERNAL, with a
-// log line; the body's own status passes through.
+// Runs a handler body: a StoreError the store may recover from becomes UNAVAILABLE, one that
+// retrying cannot mend (corruption, a read-only database, a full disk) INTERNAL naming it, a
+// busy password check RESOURCE_EXHAUSTED, and any other exception INTERNAL, each with a log
+// line; the body's own status passes through.
 grpc::Status FailedCall(CallScope& call, const std::exception_ptr& failure);
 
 template <typename Body>

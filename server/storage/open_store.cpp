@@ -14,12 +14,10 @@ namespace {
 
 constexpr std::string_view kSqlitePrefix = "sqlite:";
 
-void MigrateSqlite(SqlConnection& connection, UnixMicros now) {
-  ApplyMigrations(connection, Dialect::kSqlite, now);
-}
-
-void MigratePostgres(SqlConnection& connection, UnixMicros now) {
-  ApplyMigrations(connection, Dialect::kPostgres, now);
+SqlStore::Migrate MigrationFor(Dialect dialect, const StoreOptions& options) {
+  return [dialect, hasher = options.platform_id_hash](SqlConnection& connection, UnixMicros now) {
+    ApplyMigrations(connection, dialect, now, hasher);
+  };
 }
 
 std::unique_ptr<Store> OpenSqlite(std::string path, const StoreOptions& options) {
@@ -36,13 +34,18 @@ std::unique_ptr<Store> OpenSqlite(std::string path, const StoreOptions& options)
                        "': " + error.message());
     }
   }
+  StoreOptions sqlite_options = options;
+  sqlite_options.max_connections = connections;
   return std::make_unique<SqlStore>([path] { return std::make_unique<SqliteConnection>(path); },
-                                    connections, MigrateSqlite, /*group_commit=*/true);
+                                    sqlite_options, MigrationFor(Dialect::kSqlite, options),
+                                    /*group_commit=*/true);
 }
 
 std::unique_ptr<Store> OpenPostgres(std::string uri, const StoreOptions& options) {
-  return std::make_unique<SqlStore>([uri] { return std::make_unique<PgConnection>(uri); },
-                                    options.max_connections, MigratePostgres);
+  PgTimeouts timeouts{options.connect_timeout, options.statement_timeout};
+  return std::make_unique<SqlStore>(
+      [uri, timeouts] { return std::make_unique<PgConnection>(uri, timeouts); }, options,
+      MigrationFor(Dialect::kPostgres, options));
 }
 
 }  // namespace

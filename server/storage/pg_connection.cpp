@@ -26,15 +26,42 @@ std::string StatementName(int id) {
   return "s" + std::to_string(id);
 }
 
+// libpq's messages span lines ("...failed: Connection refused\n\tIs the server running..."):
+// one line per log entry, so the lines are joined.
+std::string OneLine(std::string message) {
+  std::string out;
+  bool space = false;
+  for (char c : message) {
+    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+// Which SQLSTATEs retrying cannot mend.
+StoreFault FaultOf(std::string_view state) {
+  if (state == "53100") return StoreFault::kDiskFull;
+  if (state == "XX001" || state == "XX002") return StoreFault::kCorrupt;
+  if (state == "25006") return StoreFault::kReadOnly;
+  return StoreFault::kUnavailable;
+}
+
 }  // namespace
 
-PgConnection::PgConnection(const std::string& uri) {
-  conn_ = PQconnectdb(uri.c_str());
+PgConnection::PgConnection(const std::string& uri, PgTimeouts timeouts) {
+  // The address is expanded first, so the configured connect timeout overrides one it names.
+  const std::string connect_timeout = std::to_string(timeouts.connect.count());
+  const char* keywords[] = {"dbname", timeouts.connect.count() > 0 ? "connect_timeout" : nullptr,
+                            nullptr};
+  const char* values[] = {uri.c_str(), connect_timeout.c_str(), nullptr};
+  conn_ = PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
-      message.pop_back();
-    }
+    const std::string message = OneLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
     PQfinish(conn_);
     conn_ = nullptr;
     // The URI may carry a password, so it is not repeated in the message.
@@ -42,6 +69,9 @@ PgConnection::PgConnection(const std::string& uri) {
   }
   PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
   Execute("SET client_encoding = 'UTF8'");
+  if (timeouts.statement.count() > 0) {
+    Execute("SET statement_timeout = " + std::to_string(timeouts.statement.count() * 1000));
+  }
 }
 
 PgConnection::~PgConnection() {
@@ -56,13 +86,13 @@ PGresult* PgConnection::Check(PGresult* raw, std::string_view what) {
   ResultPtr result(raw);
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result.release();
-  std::string message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
-  while (!message.empty() && message.back() == '\n') message.pop_back();
-  message = std::string(what) + ": " + message;
+  const std::string message =
+      std::string(what) + ": " +
+      OneLine(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_));
   const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
   const std::string_view code = state ? state : "";
   if (code == "40001" || code == "40P01") throw SqlRetryable(message);
-  throw StoreError(message);
+  throw StoreError(message, FaultOf(code));
 }
 
 void PgConnection::Execute(std::string_view script) {

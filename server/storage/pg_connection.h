@@ -1,6 +1,7 @@
 // The PostgreSQL driver: one libpq connection, with the store's statements prepared on it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,16 @@ struct pg_result;
 
 namespace prismdrop::server {
 
+// How long connecting and one statement may take; zero leaves libpq's and the server's own.
+struct PgTimeouts {
+  std::chrono::seconds connect{0};
+  std::chrono::seconds statement{0};
+};
+
 class PgConnection final : public SqlConnection {
  public:
   // Connects with a libpq connection URI; throws StoreError when that fails.
-  explicit PgConnection(const std::string& uri);
+  explicit PgConnection(const std::string& uri, PgTimeouts timeouts = {});
   ~PgConnection() override;
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;

@@ -96,6 +96,47 @@ CREATE TABLE mission_claims (
 ){without_rowid};
 )sql";
 
+// Version 2: sessions get an increasing id, so that a player's oldest sessions can be found and
+// revoked, and an index by player; the Google ids of players and of invited friends become
+// keyed hashes (HashPlatformIds below), since a Google id alone signs its player in.
+constexpr const char* kSessionIdsAndHashedPlatformIds = R"sql(
+CREATE TABLE sessions_v2 (
+  id {id},
+  token_hash TEXT NOT NULL UNIQUE,
+  user_id BIGINT NOT NULL REFERENCES users (id),
+  expires_at BIGINT NOT NULL
+);
+INSERT INTO sessions_v2 (token_hash, user_id, expires_at)
+  SELECT token_hash, user_id, expires_at FROM sessions ORDER BY expires_at, token_hash;
+DROP TABLE sessions;
+ALTER TABLE sessions_v2 RENAME TO sessions;
+CREATE INDEX sessions_by_expiry ON sessions (expires_at);
+CREATE INDEX sessions_by_user ON sessions (user_id, id);
+)sql";
+
+// Replaces every stored Google id by its keyed hash, in the migration's transaction.
+void HashPlatformIds(SqlConnection& connection, const PlatformIdHasher& hasher) {
+  const SqlResult players = connection.Run(sql::kListGoogleIds, {});
+  const SqlResult friends = connection.Run(sql::kListFriendIds, {});
+  if (players.empty() && friends.empty()) return;
+  if (!hasher) throw StoreError("migrating the platform ids to hashes needs the server secret");
+  for (std::size_t r = 0; r < players.size(); ++r) {
+    const std::string hashed = hasher(players.Text(r, 1));
+    connection.Run(sql::kSetGoogleId, {players.Int(r, 0), std::string_view(hashed)});
+  }
+  for (std::size_t r = 0; r < friends.size(); ++r) {
+    const std::string plain = friends.Text(r, 1);
+    const std::string hashed = hasher(plain);
+    connection.Run(sql::kSetFriendId,
+                   {friends.Int(r, 0), std::string_view(plain), std::string_view(hashed)});
+  }
+}
+
+struct Migration {
+  const char* script;
+  void (*after)(SqlConnection&, const PlatformIdHasher&);  // code run after the script, or null
+};
+
 std::string ForDialect(std::string script, Dialect dialect) {
   const Dialectal& words = dialect == Dialect::kSqlite ? kSqliteWords : kPostgresWords;
   const auto fill = [&script](std::string_view word, std::string_view with) {
@@ -109,7 +150,10 @@ std::string ForDialect(std::string script, Dialect dialect) {
   return script;
 }
 
-constexpr std::array kMigrations{kInitialSchema};
+constexpr std::array kMigrations{
+    Migration{kInitialSchema, nullptr},
+    Migration{kSessionIdsAndHashedPlatformIds, HashPlatformIds},
+};
 
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
@@ -121,8 +165,10 @@ int LatestSchemaVersion() {
   return static_cast<int>(kMigrations.size());
 }
 
-void ApplyMigrations(SqlConnection& connection, Dialect dialect, UnixMicros now) {
+void ApplyMigrations(SqlConnection& connection, Dialect dialect, UnixMicros now,
+                     const PlatformIdHasher& hasher, int target) {
   const int latest = LatestSchemaVersion();
+  const int goal = target > 0 && target < latest ? target : latest;
   for (;;) {
     connection.Begin(TxMode::kWrite);
     try {
@@ -133,11 +179,13 @@ void ApplyMigrations(SqlConnection& connection, Dialect dialect, UnixMicros now)
         throw StoreError("the database has schema version " + std::to_string(current) +
                          ", newer than this server's " + std::to_string(latest));
       }
-      if (current == latest) {
+      if (current >= goal) {
         connection.Commit();
         return;
       }
-      connection.Execute(ForDialect(kMigrations[static_cast<std::size_t>(current)], dialect));
+      const Migration& migration = kMigrations[static_cast<std::size_t>(current)];
+      connection.Execute(ForDialect(migration.script, dialect));
+      if (migration.after) migration.after(connection, hasher);
       connection.Run(sql::kWriteSchemaVersion, {current + 1, now});
       connection.Commit();
     } catch (...) {

@@ -5,6 +5,20 @@
 
 namespace prismdrop::server {
 
+const char* StoreFaultName(StoreFault fault) {
+  switch (fault) {
+    case StoreFault::kUnavailable:
+      return "unavailable";
+    case StoreFault::kCorrupt:
+      return "corruption";
+    case StoreFault::kReadOnly:
+      return "read-only";
+    case StoreFault::kDiskFull:
+      return "disk full";
+  }
+  return "unavailable";
+}
+
 std::int64_t SqlResult::Int(std::size_t row, std::size_t column) const {
   const auto& cell = rows.at(row).at(column);
   if (!cell) throw StoreError("expected a number, got NULL");

@@ -142,6 +142,23 @@ inline constexpr Statement kSavepoint{31, "SAVEPOINT work"};
 inline constexpr Statement kRollbackToSavepoint{32, "ROLLBACK TO SAVEPOINT work"};
 inline constexpr Statement kReleaseSavepoint{33, "RELEASE SAVEPOINT work"};
 
+// ---- session cap, health and the platform id migration (ids from 60 on) ----
+// Keeps the player's `$2` newest sessions (the id grows with every new session).
+inline constexpr Statement kTrimSessions{
+    60,
+    "DELETE FROM sessions WHERE user_id = $1 AND id NOT IN "
+    "(SELECT id FROM sessions WHERE user_id = $1 ORDER BY id DESC LIMIT $2)"};
+inline constexpr Statement kCountLiveSessions{
+    61, "SELECT COUNT(*) FROM sessions WHERE expires_at > $1"};
+inline constexpr Statement kPing{62, "SELECT 1"};
+inline constexpr Statement kListGoogleIds{
+    63, "SELECT id, google_id FROM users WHERE google_id IS NOT NULL ORDER BY id"};
+inline constexpr Statement kSetGoogleId{64, "UPDATE users SET google_id = $2 WHERE id = $1"};
+inline constexpr Statement kListFriendIds{
+    65, "SELECT user_id, friend_id FROM invited_friends ORDER BY user_id, friend_id"};
+inline constexpr Statement kSetFriendId{
+    66, "UPDATE invited_friends SET friend_id = $3 WHERE user_id = $1 AND friend_id = $2"};
+
 #undef PRISMDROP_USER_COLUMNS
 #undef PRISMDROP_ECONOMY_COLUMNS
 

@@ -82,10 +82,11 @@ void WriteEconomy(SqlConnection& connection, UserId user, const Economy& before,
 
 // ---- the store --------------------------------------------------------------------------------
 
-SqlStore::SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
-                   void (*migrate)(SqlConnection&, UnixMicros), bool group_commit)
-    : pool_(std::move(factory), max_connections),
-      max_connections_(max_connections),
+SqlStore::SqlStore(ConnectionPool::Factory factory, const StoreOptions& options,
+                   const Migrate& migrate, bool group_commit)
+    : pool_(std::move(factory), options.max_connections),
+      max_connections_(options.max_connections),
+      max_sessions_per_user_(options.max_sessions_per_user),
       batcher_(group_commit
                    ? std::make_unique<WriteBatcher>([this] { return Begin(TxMode::kWrite); })
                    : nullptr) {
@@ -96,7 +97,7 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
     auto connection = pool_.Acquire();
     migrate(*connection, now);
   } catch (const StoreError& error) {
-    throw StoreError(std::string("storage: cannot open: ") + error.what());
+    throw StoreError(std::string("storage: cannot open: ") + error.what(), error.fault());
   }
 }
 
@@ -178,6 +179,10 @@ void SqlStore::CreateSession(std::string_view token_hash, UserId user, UnixMicro
     RequireText(token_hash, "token hash");
     LockUser(c, user);
     c.Run(sql::kInsertSession, {token_hash, user, expires_at});
+    // The player's row is locked, so concurrent sign-ins of one player trim one at a time.
+    if (max_sessions_per_user_ > 0) {
+      c.Run(sql::kTrimSessions, {user, std::int64_t{max_sessions_per_user_}});
+    }
     return 0;
   });
 }
@@ -195,6 +200,23 @@ std::uint64_t SqlStore::DeleteExpiredSessions(UnixMicros now) {
   return Transact(TxMode::kWrite, "DeleteExpiredSessions", [&](SqlConnection& c) {
     return c.Run(sql::kDeleteExpiredSessions, {now}).affected;
   });
+}
+
+std::uint64_t SqlStore::CountLiveSessions(UnixMicros now) {
+  return Transact(TxMode::kSingleRead, "CountLiveSessions", [&](SqlConnection& c) {
+    return static_cast<std::uint64_t>(c.Run(sql::kCountLiveSessions, {now}).Int(0, 0));
+  });
+}
+
+void SqlStore::Ping() {
+  Transact(TxMode::kSingleRead, "Ping",
+           [](SqlConnection& c) { return c.Run(sql::kPing, {}).Int(0, 0); });
+}
+
+StoreStats SqlStore::Stats() const {
+  return StoreStats{transactions_.load(std::memory_order_relaxed),
+                    retries_.load(std::memory_order_relaxed),
+                    failures_.load(std::memory_order_relaxed)};
 }
 
 // ---- economy ----

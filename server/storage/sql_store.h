@@ -2,7 +2,9 @@
 // this class with a different connection factory.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,10 +19,13 @@ namespace prismdrop::server {
 
 class SqlStore final : public Store {
  public:
-  // Opens the pool and brings the schema up to date (on the first connection). With
-  // `group_commit`, concurrent write transactions share commits (see WriteBatcher).
-  SqlStore(ConnectionPool::Factory factory, unsigned max_connections,
-           void (*migrate)(SqlConnection&, UnixMicros), bool group_commit = false);
+  using Migrate = std::function<void(SqlConnection&, UnixMicros)>;
+
+  // Opens the pool (options.max_connections) and brings the schema up to date (on the first
+  // connection). With `group_commit`, concurrent write transactions share commits (see
+  // WriteBatcher).
+  SqlStore(ConnectionPool::Factory factory, const StoreOptions& options, const Migrate& migrate,
+           bool group_commit = false);
 
   CreatedUser CreateGoogleUser(std::string_view google_id, const Economy& starting,
                                UnixMicros now) override;
@@ -33,6 +38,9 @@ class SqlStore final : public Store {
   void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) override;
   std::optional<UserId> FindSession(std::string_view token_hash, UnixMicros now) override;
   std::uint64_t DeleteExpiredSessions(UnixMicros now) override;
+  std::uint64_t CountLiveSessions(UnixMicros now) override;
+  void Ping() override;
+  StoreStats Stats() const override;
 
   StageOutcome RecordStageResult(UserId user, std::uint32_t stage, std::uint32_t score,
                                  std::uint32_t stars, UnixMicros now) override;
@@ -72,6 +80,10 @@ class SqlStore final : public Store {
 
   ConnectionPool pool_;
   unsigned max_connections_;
+  unsigned max_sessions_per_user_;
+  std::atomic<std::uint64_t> transactions_{0};
+  std::atomic<std::uint64_t> retries_{0};
+  std::atomic<std::uint64_t> failures_{0};
   std::unique_ptr<WriteBatcher> batcher_;  // set with group commit
 };
 
@@ -89,6 +101,7 @@ template <typename Body>
 auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
   thread_local std::minstd_rand jitter(std::random_device{}());
   unsigned replaced = 0;  // dead pooled connections met by single reads
+  transactions_.fetch_add(1, std::memory_order_relaxed);
   for (int attempt = 1;; ++attempt) {
     try {
       if (mode == TxMode::kWrite && batcher_) return RunBatched(body);
@@ -113,14 +126,17 @@ auto SqlStore::Transact(TxMode mode, const char* operation, Body&& body) {
       }
     } catch (const SqlRetryable& error) {
       if (attempt == kMaxTransactionAttempts) {
+        failures_.fetch_add(1, std::memory_order_relaxed);
         throw StoreError("storage: " + std::string(operation) + ": gave up after " +
                          std::to_string(attempt) + " attempts: " + error.what());
       }
+      retries_.fetch_add(1, std::memory_order_relaxed);
       // Back off a random 0.1-1 ms per attempt so that the contenders spread out.
       std::uniform_int_distribution<int> micros(100, 1000);
       std::this_thread::sleep_for(std::chrono::microseconds(micros(jitter) * attempt));
     } catch (const StoreError& error) {
-      throw StoreError("storage: " + std::string(operation) + ": " + error.what());
+      failures_.fetch_add(1, std::memory_order_relaxed);
+      throw StoreError("storage: " + std::string(operation) + ": " + error.what(), error.fault());
     }
   }
 }

@@ -69,8 +69,8 @@ class SqlStoreRetryTest : public ::testing::TestWithParam<bool> {
  protected:
   std::unique_ptr<Store> ScriptedStore(Script& script) {
     return std::make_unique<SqlStore>(
-        [&script] { return std::make_unique<ScriptedConnection>(script); }, 1,
-        [](SqlConnection&, UnixMicros) {}, GetParam());
+        [&script] { return std::make_unique<ScriptedConnection>(script); },
+        StoreOptions{.max_connections = 1}, [](SqlConnection&, UnixMicros) {}, GetParam());
   }
 };
 INSTANTIATE_TEST_SUITE_P(Commits, SqlStoreRetryTest, ::testing::Values(false, true),

@@ -15,6 +15,21 @@ bool IsRetryable(int code) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Which result codes retrying cannot mend.
+StoreFault FaultOf(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return StoreFault::kCorrupt;
+    case SQLITE_READONLY:
+      return StoreFault::kReadOnly;
+    case SQLITE_FULL:
+      return StoreFault::kDiskFull;
+    default:
+      return StoreFault::kUnavailable;
+  }
+}
+
 // Statements are written with $N parameters; SQLite's numbered form is ?N.
 std::string ToSqliteParameters(const char* text) {
   std::string out(text);
@@ -34,7 +49,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw StoreError("cannot open SQLite database '" + path + "': " + message);
+    throw StoreError("cannot open SQLite database '" + path + "': " + message, FaultOf(rc));
   }
   try {
     // SQLite opens a file it may not write read-only without saying so; every write would then
@@ -63,7 +78,7 @@ SqliteConnection::~SqliteConnection() {
 void SqliteConnection::Fail(int code, std::string_view what) {
   std::string message = std::string(what) + ": " + sqlite3_errmsg(db_);
   if (IsRetryable(code)) throw SqlRetryable(message);
-  throw StoreError(message);
+  throw StoreError(message, FaultOf(code));
 }
 
 void SqliteConnection::Begin(TxMode mode) {
@@ -169,7 +184,7 @@ void SqliteConnection::Execute(std::string_view script) {
     std::string message = std::string(error ? error : sqlite3_errstr(rc));
     sqlite3_free(error);
     if (IsRetryable(rc)) throw SqlRetryable(message);
-    throw StoreError(message);
+    throw StoreError(message, FaultOf(rc));
   }
 }
 

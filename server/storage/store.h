@@ -16,6 +16,7 @@
 // mission names, reasons) non-empty; both backends refuse anything else the same way.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,10 +32,33 @@ using UserId = std::int64_t;
 using UnixMicros = std::int64_t;  // microseconds since 1970-01-01T00:00:00Z
 using DayNumber = std::int32_t;   // days since 1970-01-01 in the server's time zone
 
+// What kind of storage failure an error is: whether trying again later may mend it.
+enum class StoreFault {
+  kUnavailable,  // the database cannot be reached, is busy or timed out: try again later
+  kCorrupt,      // the database file or an index is damaged
+  kReadOnly,     // the database cannot be written (read-only file or server)
+  kDiskFull,     // no space left for the database
+};
+
+// The cause of a fault for log lines: "unavailable", "corruption", "read-only", "disk full".
+const char* StoreFaultName(StoreFault fault);
+
 // Any storage failure. The message names the operation and the cause.
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& what, StoreFault fault = StoreFault::kUnavailable)
+      : std::runtime_error(what), fault_(fault) {}
+  StoreFault fault() const { return fault_; }
+
+ private:
+  StoreFault fault_;
+};
+
+// What a store has done since it opened, for the metrics page.
+struct StoreStats {
+  std::uint64_t transactions = 0;  // committed or answered, each counted once
+  std::uint64_t retries = 0;       // attempts run again after a serialization failure
+  std::uint64_t failures = 0;      // transactions that ended in a StoreError
 };
 
 // ---- players ----------------------------------------------------------------------------------
@@ -42,7 +66,7 @@ class StoreError : public std::runtime_error {
 struct User {
   UserId id = 0;
   std::string display_name;   // "Player" and a short number, chosen by the store at creation
-  std::string google_id;      // empty unless the player signed up with Google
+  std::string google_id;      // the stored (hashed) Google id; empty for other players
   std::string account;        // empty unless the player signed up with an account
   std::string password_hash;  // the caller's slow salted hash; empty for Google players
   UnixMicros created_at = 0;
@@ -173,12 +197,19 @@ class Store {
   virtual std::optional<User> FindUserByGoogleId(std::string_view google_id) = 0;
   virtual std::optional<User> FindUserByAccount(std::string_view account) = 0;
 
-  // Sessions, kept by the hash of their token (the token itself is never stored).
+  // Sessions, kept by the hash of their token (the token itself is never stored). A player keeps
+  // at most StoreOptions::max_sessions_per_user: the oldest beyond them are deleted.
   virtual void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) = 0;
   // The session's user, or empty when the hash is unknown or the session expired at or before now.
   virtual std::optional<UserId> FindSession(std::string_view token_hash, UnixMicros now) = 0;
   // Removes sessions that expired at or before now; returns how many.
   virtual std::uint64_t DeleteExpiredSessions(UnixMicros now) = 0;
+  // Sessions that have not expired at now.
+  virtual std::uint64_t CountLiveSessions(UnixMicros now) = 0;
+
+  // Reaches the database once; throws StoreError when it cannot.
+  virtual void Ping() = 0;
+  virtual StoreStats Stats() const = 0;
 
   // Stage results: keeps the best stars and the best score of each stage separately, and the
   // star total with the time it last rose.
@@ -226,6 +257,14 @@ class Store {
 struct StoreOptions {
   // Most connections a store keeps open at once; callers beyond it wait for a free one.
   unsigned max_connections = 8;
+  // Most sessions one player keeps: a new one beyond them deletes the player's oldest (0: none).
+  unsigned max_sessions_per_user = 10;
+  // PostgreSQL: longest wait for a new connection and longest run of one statement.
+  std::chrono::seconds connect_timeout{5};
+  std::chrono::seconds statement_timeout{10};
+  // The stored form of a platform id, used when a migration turns the plain ids of an older
+  // database into hashes. Opening such a database without it throws StoreError.
+  std::function<std::string(std::string_view id)> platform_id_hash{};
 };
 
 // Opens (creating or migrating as needed) "sqlite:PATH" or "postgresql://..." (also

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <fstream>
 #include <latch>
 #include <thread>
 
@@ -151,6 +152,59 @@ TYPED_TEST(StoreLifecycleTest, MigrationsRunOnceAcrossReopens) {
   EXPECT_EQ(rows.Int(0, 1), LatestSchemaVersion());
 }
 
+// A database written before the platform ids were hashed: version 1 with a Google player, an
+// invited friend and a session.
+template <typename Backend>
+UserId WriteVersionOneDatabase(const Backend& backend, Dialect dialect) {
+  auto raw = backend.Connect();
+  ApplyMigrations(*raw, dialect, 1, {}, 1);
+  raw->Execute(
+      "INSERT INTO users (display_name, google_id, created_at) VALUES ('Player1', 'g-old', 1);"
+      "INSERT INTO invited_friends (user_id, friend_id, invited_at) VALUES (1, 'g-friend', 1);"
+      "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ('old-hash', 1, "
+      "9000000000000000000)");
+  return 1;
+}
+
+std::string TestHash(std::string_view id) {
+  return "hashed:" + std::string(id);
+}
+
+TYPED_TEST(StoreLifecycleTest, TheMigrationHashesThePlatformIdsAndKeepsTheSessions) {
+  const TypeParam backend;  // an empty database of its own
+  const Dialect dialect =
+      std::is_same_v<TypeParam, SqliteBackend> ? Dialect::kSqlite : Dialect::kPostgres;
+  const UserId user = WriteVersionOneDatabase(backend, dialect);
+  EXPECT_THROW(OpenStore(backend.Address()), StoreError)
+      << "plain ids cannot be migrated without the secret";
+
+  const StoreOptions with_key{.platform_id_hash = TestHash};
+  auto store = OpenStore(backend.Address(), with_key);
+  EXPECT_EQ(store->FindUserByGoogleId(TestHash("g-old"))->id, user);
+  EXPECT_FALSE(store->FindUserByGoogleId("g-old")) << "no plain id is left";
+  EXPECT_EQ(store->FindSession("old-hash", this->kNow), user);
+  const SqlResult friends = backend.Connect()->Run(
+      {903, "SELECT friend_id FROM invited_friends WHERE user_id = $1"}, {user});
+  EXPECT_EQ(friends.Text(0, 0), TestHash("g-friend"));
+  EXPECT_EQ(store->CountInvitedFriends(user), 1u);
+}
+
+TYPED_TEST(StoreLifecycleTest, APlayerKeepsTheNewestSessionsOnly) {
+  const UserId user = this->NewPlayer("g-1");
+  const UserId other = this->NewPlayer("g-2");
+  auto store = OpenStore(this->backend_.Address(), StoreOptions{.max_sessions_per_user = 3});
+  store->CreateSession("other", other, this->kNow + 1000);
+  for (int i = 0; i < 5; ++i) {
+    store->CreateSession("s" + std::to_string(i), user, this->kNow + 1000);
+  }
+  EXPECT_FALSE(store->FindSession("s0", this->kNow));
+  EXPECT_FALSE(store->FindSession("s1", this->kNow));
+  for (const char* kept : {"s2", "s3", "s4"}) EXPECT_EQ(store->FindSession(kept, this->kNow), user);
+  EXPECT_EQ(store->FindSession("other", this->kNow), other) << "other players keep theirs";
+  EXPECT_EQ(store->CountLiveSessions(this->kNow), 4u);
+  EXPECT_EQ(store->CountLiveSessions(this->kNow + 1000), 0u);
+}
+
 TYPED_TEST(StoreLifecycleTest, ADatabaseFromANewerServerIsRefused) {
   this->store_.reset();
   this->backend_.Connect()->Execute(
@@ -192,6 +246,17 @@ TEST(OpenStoreTest, SqliteCreatesMissingFoldersAndUsesWal) {
   EXPECT_TRUE(std::filesystem::exists(path));
   SqliteConnection raw(path);
   EXPECT_EQ(raw.Run({901, "PRAGMA journal_mode"}, {}).Text(0, 0), "wal");
+}
+
+TEST(OpenStoreTest, ADamagedSqliteFileIsAFaultRetryingCannotMend) {
+  SqliteBackend backend;
+  std::ofstream(backend.folder + "/game.db") << std::string(8192, 'x');
+  try {
+    OpenStore(backend.Address());
+    FAIL() << "opened a damaged file";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(error.fault(), StoreFault::kCorrupt) << error.what();
+  }
 }
 
 TEST(PostgresStoreTest, CarriesOnWhenTheServerDropsItsIdleConnections) {

@@ -28,12 +28,31 @@ std::shared_ptr<grpc::Channel> LoopbackChannel(const std::string& endpoint) {
   return grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), arguments);
 }
 
-TestServer::TestServer(const std::string& storage, int ranking_size) {
+ServerConfig TestServerConfig(const std::string& storage, const std::string& secret_folder) {
   ServerConfig config;
   config.listen = "127.0.0.1:0";
   config.storage = storage;
-  config.ranking_size = ranking_size;
   config.time_zone = "UTC";
+  config.secret_file = secret_folder + "/prismdrop-server.secret";
+  config.sign_ins_per_minute = 0;
+  config.registrations_per_minute = 0;
+  return config;
+}
+
+TestServer::TestServer(const std::string& storage, int ranking_size) {
+  ServerConfig config = TestServerConfig(storage, secret_folder_.path());
+  config.ranking_size = ranking_size;
+  Start(std::move(config));
+}
+
+TestServer::TestServer(const std::string& storage,
+                       const std::function<void(ServerConfig&)>& adjust) {
+  ServerConfig config = TestServerConfig(storage, secret_folder_.path());
+  adjust(config);
+  Start(std::move(config));
+}
+
+void TestServer::Start(ServerConfig config) {
   server_ = RunningServer::Start(config, [this] { return now_.load(); });
   channel = LoopbackChannel(endpoint());
   echo = ::GameServer::EchoServices::NewStub(channel);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,11 +37,17 @@ class TempDir {
 inline constexpr UnixMicros kStartTime = 1781517600LL * 1000000;
 inline constexpr UnixMicros kDayMicros = 86400LL * 1000000;
 
+// The settings of a test server: loopback, a free port, the calendar day in UTC, a secret file
+// of its own and no per-peer limits (tests sign many players in from one address).
+ServerConfig TestServerConfig(const std::string& storage, const std::string& secret_folder);
+
 // A server on 127.0.0.1 with its own clock, and stubs for the four services.
 class TestServer {
  public:
   // `storage` is "sqlite:PATH" or a PostgreSQL URI; the calendar day is UTC.
   explicit TestServer(const std::string& storage, int ranking_size = 5);
+  // The same with `adjust` changing the settings first (limits, TLS ...).
+  TestServer(const std::string& storage, const std::function<void(ServerConfig&)>& adjust);
   ~TestServer();
 
   std::string endpoint() const { return "127.0.0.1:" + std::to_string(server_->port()); }
@@ -61,6 +68,9 @@ class TestServer {
   std::string NewPlayerToken(const std::string& google_id);
 
  private:
+  void Start(ServerConfig config);
+
+  TempDir secret_folder_;
   std::atomic<UnixMicros> now_{kStartTime};
   std::unique_ptr<RunningServer> server_;
 };

@@ -167,12 +167,7 @@ PgServer::PgServer() : bin_dir_(FindBinDir()) {
     // ago; if another program took it meanwhile, try another.
     for (int attempt = 0; port_ == 0; ++attempt) {
       const int port = FreeLoopbackPort();
-      const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port) +
-                                  " -k " + folder_ +
-                                  " -c fsync=off -c full_page_writes=off -c max_connections=200";
-      if (Run({bin_dir_ + "/pg_ctl", "-D", data, "-l", folder_ + "/server.log", "-w", "-t", "30",
-               "-o", options, "start"},
-              log) == 0) {
+      if (StartOn(port) == 0) {
         port_ = port;
       } else if (attempt == 2) {
         throw std::runtime_error("pg fixture: pg_ctl start failed:\n" + ReadFile(log) +
@@ -185,12 +180,40 @@ PgServer::PgServer() : bin_dir_(FindBinDir()) {
   }
 }
 
+int PgServer::StartOn(int port) {
+  const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port) + " -k " +
+                              folder_ +
+                              " -c fsync=off -c full_page_writes=off -c max_connections=200";
+  return Run({bin_dir_ + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w",
+              "-t", "30", "-o", options, "start"},
+             folder_ + "/tools.log");
+}
+
+void PgServer::Pause() {
+  if (paused_ || port_ == 0) return;
+  if (Run({bin_dir_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "fast", "-w", "stop"},
+          folder_ + "/tools.log") != 0) {
+    throw std::runtime_error("pg fixture: pg_ctl stop failed:\n" +
+                             ReadFile(folder_ + "/tools.log"));
+  }
+  paused_ = true;
+}
+
+void PgServer::Resume() {
+  if (!paused_) return;
+  if (StartOn(port_) != 0) {
+    throw std::runtime_error("pg fixture: pg_ctl start failed:\n" +
+                             ReadFile(folder_ + "/tools.log") + ReadFile(folder_ + "/server.log"));
+  }
+  paused_ = false;
+}
+
 PgServer::~PgServer() {
   Stop();
 }
 
 void PgServer::Stop() noexcept {
-  if (port_ != 0) {
+  if (port_ != 0 && !paused_) {
     Run({bin_dir_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "fast", "-w", "stop"}, "/dev/null");
     port_ = 0;
   }

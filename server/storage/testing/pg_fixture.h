@@ -28,12 +28,20 @@ class PgServer {
   // Creates a new empty database and returns its URI.
   std::string CreateDatabase();
 
+  // Stops the server as an outage would (its clients lose their connections), and starts it
+  // again on the same port with the same data. Throw std::runtime_error when pg_ctl fails.
+  void Pause();
+  void Resume();
+
  private:
   void Stop() noexcept;
+  // Starts the server on `port`; returns pg_ctl's exit code.
+  int StartOn(int port);
 
   std::string bin_dir_;
   std::string folder_;
   int port_ = 0;
+  bool paused_ = false;
   int watchdog_pipe_ = -1;  // write end; closing it without "done" makes the watchdog clean up
   pid_t watchdog_ = -1;
   std::atomic<int> databases_{0};
