@@ -1,8 +1,9 @@
 // prismdrop-server-load: the load generator. In one run it measures a bare gRPC echo server, the
 // machine's single-row SQLite commit rate (WAL, synchronous=FULL), and the game server on SQLite
 // (in-process, on loopback) with simulated players: echo, reads, durable writes and whole play
-// sessions, each as calls per second with p50 and p99 latency. Every round measures every row;
-// the summary gives the median of the rounds.
+// sessions, each as calls per second with p50 and p99 latency; and platform sign-ins against
+// prismdrop-server as a child process, with sign-ins per second of the server's CPU time. Every
+// round measures every row; the summary gives the median of the rounds.
 //
 //   prismdrop-server-load [--clients 64] [--seconds 3] [--threads 4] [--rounds 3]
 //                         [--storage URL] [--log-level warn]
@@ -15,6 +16,7 @@
 
 #include "bench/server_load_client.h"
 #include "bench/server_load_echo.h"
+#include "bench/server_load_process.h"
 #include "server/game_server.h"
 #include "server/storage/sqlite_connection.h"
 
@@ -88,10 +90,17 @@ constexpr Row kRows[] = {
 constexpr size_t kBareRow = 0;
 constexpr size_t kReadsRow = 2;
 constexpr size_t kWritesRow = 3;
+// Measured on prismdrop-server as a child process, whose CPU time can be read apart.
+constexpr Row kSignInRow{"game process", bench::Scenario::kSignIn};
 
 // What one round measured: every row, the commit rate beside them, and the two ratios.
 struct Round {
   std::vector<bench::LoadResult> rows;
+  bench::LoadResult sign_in;
+  double sign_in_cpu_share = 0;  // server CPU seconds per wall second during the sign-in row
+  double sign_ins_per_cpu_second() const {
+    return sign_in_cpu_share > 0 ? sign_in.calls_per_second() / sign_in_cpu_share : 0;
+  }
   double commit_rate = 0;
   double reads_ratio() const {
     return rows[kReadsRow].calls_per_second() / rows[kBareRow].calls_per_second();
@@ -146,6 +155,9 @@ int main(int argc, char** argv) {
       options.storage.empty() ? "sqlite:" + (folder / "server.sqlite").string() : options.storage;
   config.time_zone = "UTC";
   config.log_level = options.log_level;
+  config.secret_file = (folder / "server.secret").string();
+  config.sign_ins_per_minute = 0;  // every simulated player signs in from this one address
+  config.registrations_per_minute = 0;
   const auto start_game = [&] {
     auto game = server::RunningServer::Start(config);
     return std::make_pair(std::move(game), "127.0.0.1:" + std::to_string(game->port()));
@@ -157,6 +169,11 @@ int main(int argc, char** argv) {
         bench::RegisterPlayers(endpoint, "load-" + std::to_string(::getpid()), options.clients);
   }
   const std::vector<bench::Player> anonymous(static_cast<size_t>(options.clients));
+  std::vector<bench::Player> sign_in_players;
+  {
+    bench::ServerChild child(folder.string());
+    sign_in_players = bench::RegisterPlayers(child.endpoint(), "sign-in", options.clients);
+  }
 
   std::printf("%d clients, %d completion threads, %d s per row, %d rounds, %u cores\n\n",
               options.clients, options.threads, options.seconds, options.rounds,
@@ -185,6 +202,21 @@ int main(int argc, char** argv) {
         measure_row(kRows[i], endpoint, players);
       }
     }
+    {
+      bench::ServerChild child(folder.string());
+      const double cpu_before = child.CpuSeconds();
+      const auto wall_before = std::chrono::steady_clock::now();
+      round.sign_in = bench::RunLoad(child.endpoint(), kSignInRow.scenario, sign_in_players, warmup,
+                                     measure, options.threads);
+      const double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+      round.sign_in_cpu_share = (child.CpuSeconds() - cpu_before) / wall;
+      PrintRow(label.c_str(), kSignInRow.target, kSignInRow.scenario,
+               round.sign_in.calls_per_second(), round.sign_in.p50_ms, round.sign_in.p99_ms,
+               round.sign_in.errors);
+      std::printf("%-8s sign-ins per server CPU second: %.0f (server CPU %.2f cores)\n",
+                  label.c_str(), round.sign_ins_per_cpu_second(), round.sign_in_cpu_share);
+    }
     round.commit_rate = SqliteCommitRate(folder.string(), 1s);
     std::printf(
         "%-8s SQLite single-row commits (WAL, synchronous=FULL, one writer): %.0f/s; "
@@ -208,6 +240,10 @@ int main(int argc, char** argv) {
              errors);
     if (i != kBareRow) worst_p99 = std::max(worst_p99, p99);
   }
+  PrintRow("median", kSignInRow.target, kSignInRow.scenario,
+           MedianOf(rounds, [](const Round& round) { return round.sign_in.calls_per_second(); }),
+           MedianOf(rounds, [](const Round& round) { return round.sign_in.p50_ms; }),
+           MedianOf(rounds, [](const Round& round) { return round.sign_in.p99_ms; }), 0);
   std::printf("\nSQLite single-row commits (WAL, synchronous=FULL, one writer): %.0f/s\n",
               MedianOf(rounds, [](const Round& round) { return round.commit_rate; }));
   std::printf("reads / bare echo:          %5.1f %%  (goal >= 50 %%)\n",
@@ -215,6 +251,8 @@ int main(int argc, char** argv) {
   std::printf("durable writes / commits:   %5.1f %%  (goal >= 80 %%)\n",
               100.0 * MedianOf(rounds, [](const Round& round) { return round.writes_ratio(); }));
   std::printf("worst p99 of the game rows: %5.2f ms (goal < 20 ms at 64 clients)\n", worst_p99);
+  std::printf("sign-ins per server CPU second: %5.0f  (goal >= 5190)\n",
+              MedianOf(rounds, [](const Round& round) { return round.sign_ins_per_cpu_second(); }));
 
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 // gRPC's call templates trip GCC's null-dereference analysis once inlined here (gRPC's headers).
 #pragma GCC diagnostic ignored "-Wnull-dereference"
@@ -56,6 +57,11 @@ class SimulatedPlayer {
 
   // Starts the player's next call, or stops when the run is over.
   void Next();
+  // A sign-in answered: later calls use its token, as the game does (a player keeps only its
+  // newest sessions, so the first token does not last a long run).
+  void SignedIn(const GameServerAuth::GameServerAuthReply& reply) {
+    if (reply.success()) player_.token = reply.token();
+  }
   void Finished(const grpc::Status& status, Clock::time_point start) {
     if (shared_->measuring) {
       if (status.ok()) {
@@ -90,6 +96,7 @@ class SimulatedPlayer {
   void NextRead();
   void NextWrite();
   void NextPlay();
+  void NextSignIn();
 
   std::shared_ptr<grpc::Channel> channel_;
   std::unique_ptr<::GameServer::EchoServices::Stub> echo_;
@@ -113,6 +120,9 @@ class UnaryCall final : public PendingCall {
   }
   void Done() override {
     SimulatedPlayer* player = player_;
+    if constexpr (std::is_same_v<Reply, GameServerAuth::GameServerAuthReply>) {
+      if (status.ok()) player->SignedIn(reply);
+    }
     const grpc::Status result = status;
     const Clock::time_point start = start_;
     delete this;
@@ -163,7 +173,16 @@ void SimulatedPlayer::Next() {
       return NextWrite();
     case Scenario::kPlay:
       return NextPlay();
+    case Scenario::kSignIn:
+      return NextSignIn();
   }
+}
+
+void SimulatedPlayer::NextSignIn() {
+  GameServerAuth::LoginRequest login;
+  login.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
+  login.set_google_id(player_.google_id);
+  Start(*auth_, &::GameServer::GameAuthServices::Stub::PrepareAsyncLogin, login);
 }
 
 void SimulatedPlayer::NextRead() {
@@ -192,12 +211,8 @@ void SimulatedPlayer::NextPlay() {
   // One session: sign in and load, then three levels each reported with their refreshes and a
   // boost purchase upload, then a daily-reward claim.
   switch (step_ % 16) {
-    case 0: {
-      GameServerAuth::LoginRequest login;
-      login.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
-      login.set_google_id(player_.google_id);
-      return Start(*auth_, &::GameServer::GameAuthServices::Stub::PrepareAsyncLogin, login);
-    }
+    case 0:
+      return NextSignIn();
     case 1:
       return Start(*play_, &Play::PrepareAsyncGetUserInfo,
                    TokenRequest<::User::GetUserInfoReq>(player_.token));
@@ -255,6 +270,8 @@ const char* ScenarioName(Scenario scenario) {
       return "durable writes (SetStageInfo)";
     case Scenario::kPlay:
       return "play sessions (all kinds)";
+    case Scenario::kSignIn:
+      return "platform sign-ins (Login)";
   }
   return "?";
 }

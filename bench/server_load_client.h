@@ -23,6 +23,7 @@ enum class Scenario {
   kWrites,  // SetStageInfo with a better score each time, so every call commits a change
   kPlay,    // a play session: sign in, user record, missions, ranking, stage results, economy
             // uploads, a daily claim, over and over
+  kSignIn,  // platform sign-ins (Login with the player's Google id), each a new session
 };
 const char* ScenarioName(Scenario scenario);
 
