@@ -66,20 +66,20 @@ TEST(ServerTlsTest, ATlsClientWithTheCaIsServedAndAPlainClientIsNot) {
     config.tls_cert = certificates.cert_file();
     config.tls_key = certificates.key_file();
   });
-  const std::string target = "localhost:" + std::to_string(server.server().port());
-
+  // The certificate names "localhost"; the channel goes to 127.0.0.1 and checks that name.
+  const std::string target = server.endpoint();
+  const auto tls_channel = [&](const grpc::SslCredentialsOptions& options) {
+    grpc::ChannelArguments arguments;
+    arguments.SetSslTargetNameOverride("localhost");
+    arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    return grpc::CreateCustomChannel(target, grpc::SslCredentials(options), arguments);
+  };
   grpc::SslCredentialsOptions trusted;
   trusted.pem_root_certs = certificates.ca_pem();
-  EXPECT_TRUE(EchoWithin(grpc::CreateChannel(target, grpc::SslCredentials(trusted)),
-                         std::chrono::seconds(10))
-                  .ok());
-  EXPECT_FALSE(EchoWithin(grpc::CreateChannel(target, grpc::InsecureChannelCredentials()),
-                          std::chrono::seconds(2))
-                   .ok());
+  EXPECT_TRUE(EchoWithin(tls_channel(trusted), std::chrono::seconds(10)).ok());
+  EXPECT_FALSE(EchoWithin(LoopbackChannel(target), std::chrono::seconds(2)).ok());
   // A TLS client that does not trust the test CA refuses the server's certificate.
-  EXPECT_FALSE(
-      EchoWithin(grpc::CreateChannel(target, grpc::SslCredentials({})), std::chrono::seconds(2))
-          .ok());
+  EXPECT_FALSE(EchoWithin(tls_channel({}), std::chrono::seconds(2)).ok());
 }
 
 TEST(ServerTlsTest, PlainTextBeyondLoopbackNeedsInsecure) {
@@ -259,9 +259,11 @@ TEST(ServerLimitsTest, AFloodOfPasswordSignInsIsTurnedAwayWhilePlayersAreServed)
     });
   }
   while (started.load() < kFlood) std::this_thread::yield();
-  // The hashes that run keep a few cores busy, so the player's call gets a little longer than
-  // during the other floods; what matters is that it gets a thread at all.
-  const auto echo = EchoWithin(LoopbackChannel(server.endpoint()), std::chrono::seconds(5));
+  // The hashes that run keep a few cores busy and the server starts a thread for each caller it
+  // takes on (slow under a sanitizer), so the player's call is given longer than during the
+  // other floods. What this checks is that it is answered at all: when waiting checks held the
+  // server's threads it was refused at once with "Server Threadpool Exhausted".
+  const auto echo = EchoWithin(LoopbackChannel(server.endpoint()), std::chrono::seconds(30));
   EXPECT_TRUE(echo.ok()) << echo.error_message();
   for (auto& caller : flood) caller.join();
   EXPECT_GT(busy.load(), 0) << "the password queue is bounded";
