@@ -125,10 +125,15 @@ StoreOptions StoreOptionsFor(const ServerConfig& config, const std::string& plat
   return options;
 }
 
-// The secret file: the configured one, else beside the SQLite file; PostgreSQL needs it named.
-std::string SecretFileOf(const ServerConfig& config) {
-  if (!config.secret_file.empty()) return config.secret_file;
-  if (config.storage.rfind("sqlite:", 0) == 0) return DefaultSecretFile(config.storage, ".");
+// The key of the platform id hashes from the secret file: the configured one, else beside the
+// SQLite file; PostgreSQL needs it named. A store in memory forgets its players when it closes,
+// so its key is a fresh one that no file keeps.
+std::string PlatformKeyOf(const ServerConfig& config) {
+  if (config.storage == "sqlite::memory:") return SecretKeyFromHex(NewSecretKeyHex());
+  if (!config.secret_file.empty()) return LoadOrCreateSecret(config.secret_file);
+  if (config.storage.rfind("sqlite:", 0) == 0) {
+    return LoadOrCreateSecret(DefaultSecretFile(config.storage, "."));
+  }
   throw std::runtime_error("name the secret file (--secret-file) for a PostgreSQL store");
 }
 
@@ -165,7 +170,7 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
 
   std::unique_ptr<RunningServer> server(new RunningServer());
   PrepareSqliteFolder(config.storage);
-  const std::string platform_key = LoadOrCreateSecret(SecretFileOf(config));
+  const std::string platform_key = PlatformKeyOf(config);
   try {
     server->store_ = OpenStore(config.storage, StoreOptionsFor(config, platform_key));
   } catch (const StoreError& error) {
