@@ -14,19 +14,11 @@ LevelManager* Engine() {
 
 void AI::Awake() {
   THIS = this;
-  LevelManager::checkPossibleCombines = [] {
-    if (AI* ai = THIS.get()) ai->CheckPossibleCombines();
-  };
-  LevelManager::allowShowTip = [](bool allow) {
-    if (AI* ai = THIS.get()) ai->allowShowTip = allow;
-  };
 }
 
 void AI::OnDestroy() {
   if (THIS.get() != this) return;
   THIS.reset();
-  LevelManager::checkPossibleCombines = nullptr;
-  LevelManager::allowShowTip = nullptr;
 }
 
 void AI::CheckPossibleCombines() {

@@ -102,7 +102,6 @@ class Item : public engine::Component {
   static constexpr float kEffectLifetime = 1.0f;
   // The colour-bomb combination of the swap logic, installed by it: a colour bomb destroyed at
   // the end of a level goes off with a random plain piece through it. Unset: nothing happens.
-  static inline std::function<void(Item* bomb, Item* other)> checkChocoBomb;
 
   // --- Moves: the player's swap and the special-piece pairs (item_swap.cpp, special_pairs.cpp) ---
   // Follows the finger while the piece is held: the motion since the press picks the swap.

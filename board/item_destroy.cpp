@@ -143,9 +143,9 @@ void Item::FireEffect() {
     case ItemsTypes::BOMB: {
       // A colour bomb left at the end of a level goes off on a random colour.
       LevelManager* lm = Engine();
-      if (!lm || lm->gameStatus() != GameState::PreWinAnimations || !checkChocoBomb) break;
+      if (!lm || lm->gameStatus() != GameState::PreWinAnimations) break;
       const auto plain = lm->GetRandomItems(1);
-      if (!plain.empty() && plain[0]) checkChocoBomb(this, plain[0].get());
+      if (!plain.empty() && plain[0]) CheckChocoBomb(this, plain[0].get());
       break;
     }
     default:

@@ -109,18 +109,24 @@ TEST_F(ItemDestroy, AColourBombGoesOffOnlyAtTheEndOfALevel) {
     Reset(1);
     PlainBoard(5, 5);
     lm->GameStatus = status;
-    int fired = 0;
-    Item::checkChocoBomb = [&](Item* bomb, Item* other) {
-      ++fired;
-      EXPECT_EQ(bomb->currentType, ItemsTypes::BOMB);
-      EXPECT_EQ(other->currentType, ItemsTypes::NONE);
-    };
     Item* bomb = PieceAt(1, 1);
     MakeSpecial(bomb, ItemsTypes::BOMB);
     bomb->color(kBombColor);
     bomb->DestroyItem(true);
-    EXPECT_EQ(fired, status == GameState::PreWinAnimations ? 1 : 0) << static_cast<int>(status);
-    Item::checkChocoBomb = nullptr;
+    // At the end of a level it goes off on the colour of a random plain piece: every piece of
+    // that one colour goes with it. In play it goes alone.
+    std::set<int> colours;
+    int others = 0;
+    for (engine::GameObject* obj : engine::GameObject::FindGameObjectsWithTag("Item")) {
+      const Item* piece = obj->GetComponent<Item>();
+      if (!piece || piece == bomb || !piece->destroying) continue;
+      ++others;
+      EXPECT_EQ(piece->currentType, ItemsTypes::NONE);
+      colours.insert(piece->color());
+    }
+    EXPECT_EQ(others > 0, status == GameState::PreWinAnimations) << static_cast<int>(status);
+    EXPECT_LE(colours.size(), 1u);
+    EXPECT_TRUE(bomb->destroying);
   }
 }
 

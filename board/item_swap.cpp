@@ -3,6 +3,7 @@
 // pieces are marked, special-piece pairs fire, the board resolves) or the slide back.
 #include <algorithm>
 
+#include "board/ai.h"
 #include "board/item.h"
 #include "board/square.h"
 #include "board/swap_rules.h"
@@ -141,7 +142,7 @@ engine::Routine Item::Switching() {
     co_await Slide(a, target + front03, from, b, from, target + front02);
     if (LevelManager* l = Engine()) {
       l->DragBlocked(false);
-      if (LevelManager::checkPossibleCombines) LevelManager::checkPossibleCombines();
+      if (AI* hints = AI::THIS.get()) hints->CheckPossibleCombines();
     }
     ResetDrag();
     co_return;

@@ -19,7 +19,6 @@
 #include "engine/core/prefab.h"
 #include "engine/core/settings.h"
 #include "engine/graphics/sprite_renderer.h"
-#include "level/level_links.h"
 #include "level/level_manager.h"
 
 namespace {
@@ -35,7 +34,6 @@ constexpr int kFrameRate = 60;  // frames per second asked of the engine
 void InitScript::Awake() {
   engine::Application::targetFrameRate(kFrameRate);
   Instance = this;
-  InstallLevelLinks();
 
   RestLifeTimer = StoredFloat("RestLifeTimer", 0.0f, 0.0f, std::max(0.0f, RestorePeriodSeconds()));
   DateOfExit = engine::Settings::GetString("DateOfExit", "");
@@ -119,6 +117,7 @@ void InitScript::HidePopups() {
 }
 
 void InitScript::OnEnable() {
+  if (Instance.get() == this) LevelListeners::Add(*this, *this);
   levelSelectedSubscription_ = LevelSelection::LevelSelected.Subscribe(
       this, [this](engine::Object* sender, const LevelReachedEventArgs& args) {
         OnLevelClicked(sender, args);
@@ -126,6 +125,7 @@ void InitScript::OnEnable() {
 }
 
 void InitScript::OnDisable() {
+  LevelListeners::Remove(*this);
   LevelSelection::LevelSelected.Unsubscribe(levelSelectedSubscription_);
   levelSelectedSubscription_ = 0;
   SaveOnLeave(true);
@@ -134,39 +134,10 @@ void InitScript::OnDisable() {
 void InitScript::OnDestroy() {
   if (Instance.get() != this) return;
   Instance.reset();
-  ClearLevelLinks();
 }
 
-// Each call goes to the wallet alive at the time of the call; without one it does nothing.
-void InitScript::InstallLevelLinks() {
-  const auto spend = [](BoostType type) {
-    if (Instance) Instance->SpendBoost(type);
-  };
-  LevelManager::spendBoost = spend;
-  LevelLinks::SpendBoost = spend;
-  LevelLinks::CheckAdsEvents = [](GameState state) {
-    if (Instance) Instance->CheckAdsEvents(state);
-  };
-  LevelLinks::AddLife = [](int count) {
-    if (Instance) Instance->AddLife(count);
-  };
-  LevelLinks::ShowRate = [] {
-    if (Instance) Instance->ShowRate();
-  };
-  LevelLinks::ShowRateEvery = [] { return Instance ? Instance->ShowRateEvery : 0; };
-  LevelLinks::losingLifeEveryGame = [] { return Instance && Instance->losingLifeEveryGame; };
-  LevelLinks::StoreDateOfExit = [] { DateOfExit = DateTimeText(WallClock::Now()); };
-}
-
-void InitScript::ClearLevelLinks() {
-  LevelManager::spendBoost = nullptr;
-  LevelLinks::SpendBoost = nullptr;
-  LevelLinks::CheckAdsEvents = nullptr;
-  LevelLinks::AddLife = nullptr;
-  LevelLinks::ShowRate = nullptr;
-  LevelLinks::ShowRateEvery = nullptr;
-  LevelLinks::losingLifeEveryGame = nullptr;
-  LevelLinks::StoreDateOfExit = nullptr;
+void InitScript::StoreDateOfExit() {
+  DateOfExit = DateTimeText(WallClock::Now());
 }
 
 // ---- Every frame ---------------------------------------------------------------------------

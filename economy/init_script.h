@@ -21,8 +21,11 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "level/game_state.h"
+#include "level/level_listener.h"
 
-class InitScript : public engine::Component {
+// The wallet alive as Instance is a level listener while it is enabled: the level engine gives
+// lives back, spends boosts, shows the rate prompt and tells the game status through it.
+class InitScript : public engine::Component, public LevelListener {
  public:
   // --- Process-wide values ---
   static inline engine::Handle<InitScript> Instance;
@@ -63,21 +66,25 @@ class InitScript : public engine::Component {
 
   // --- Lives (never sent to the server) ---
   int GetLife();
-  void AddLife(int count);
+  void AddLife(int count) override;
   void SpendLife(int count);
   void RestoreLifes();
 
   // --- Gems and boosts (every change uploads the economy record) ---
   void SpendGems(int count);
   void BuyBoost(BoostType boostType, int price, unsigned count);
-  void SpendBoost(BoostType boostType);
+  void SpendBoost(BoostType boostType) override;
 
   // --- Progress, advertisements, prompts, map ---
   void SaveLevelStarsCount(int level, int starsCount);
   static std::string GetLevelKey(int number);
   bool RewardedReachedLimit(RewardedAdsType type);
-  void CheckAdsEvents(GameState state);
-  void ShowRate();
+  void CheckAdsEvents(GameState state) override;
+  void ShowRate() override;
+  // --- Level listener: the settings it asks for and the time of leaving the map ---
+  int RateEvery() const override { return ShowRateEvery; }
+  bool LosesLifeEveryGame() const override { return losingLifeEveryGame; }
+  void StoreDateOfExit() override;
   void ShowRewardedAds();
   void OnLevelClicked(engine::Object* sender, const LevelReachedEventArgs& args);
 
@@ -101,9 +108,6 @@ class InitScript : public engine::Component {
   void AddCameraFitting();
   void ApplyVolumes();
   static void HidePopups();
-  // Installs (and clears) the calls the level engine makes into the wallet; it cannot link it.
-  static void InstallLevelLinks();
-  static void ClearLevelLinks();
   // A stored value clamped to [min, max] (a missing one: `fallback`). A value out of range is
   // logged and replaced in the store by the clamped one (written with the next save), so it is
   // logged once.

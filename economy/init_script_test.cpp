@@ -16,7 +16,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
-#include "level/level_links.h"
+#include "level/level_listener.h"
 #include "level/level_manager.h"
 
 using std::chrono::hours;
@@ -413,21 +413,20 @@ TEST_F(EconomyTest, TheLevelEngineReachesTheWalletOnlyWhileItExists) {
   InitScript& wallet = LoadGame(R"(, "ShowRateEvery": 3, "losingLifeEveryGame": true,
                                     "adsEvents": [{"gameEvent": "Win"}])");
   InitScript::lifes(2);
-  LevelLinks::AddLife(1);
+  LevelListeners::Notify(&LevelListener::AddLife, 1);
   EXPECT_EQ(InitScript::lifes(), 3);
-  EXPECT_EQ(LevelLinks::RateEvery(), 3);
-  EXPECT_TRUE(LevelLinks::LosingLifeEveryGame());
-  LevelLinks::CheckAdsEvents(GameState::Win);
+  EXPECT_EQ(LevelListeners::RateEvery(), 3);
+  EXPECT_TRUE(LevelListeners::LosesLifeEveryGame());
+  LevelListeners::Notify(&LevelListener::CheckAdsEvents, GameState::Win);
   EXPECT_EQ(wallet.adsEvents[0].calls, 1);
-  LevelLinks::ShowRate();
+  LevelListeners::Notify(&LevelListener::ShowRate);
   EXPECT_TRUE(wallet.rate->activeSelf());
   Advance(seconds(5));
-  LevelLinks::StoreDateOfExit();
+  LevelListeners::Notify(&LevelListener::StoreDateOfExit);
   EXPECT_EQ(InitScript::DateOfExit, DateTimeText(kEconomyTestStart + seconds(5)));
 
   UnloadGame();
   RunFrames(1);
-  EXPECT_FALSE(LevelLinks::AddLife);
-  EXPECT_FALSE(LevelManager::spendBoost);
-  EXPECT_EQ(LevelLinks::RateEvery(), 0);
+  EXPECT_EQ(LevelListeners::count(), 0) << "no wallet answers the level engine any more";
+  EXPECT_EQ(LevelListeners::RateEvery(), 0);
 }

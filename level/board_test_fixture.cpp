@@ -10,6 +10,7 @@
 
 void BoardTest::Reset(uint64_t seed) {
   world_.reset();
+  LevelListeners::Reset();
   world_ = std::make_unique<engine::testing::TestWorld>(seed);
   static const bool registered = [] {
     // The test world has registered the engine's components.
@@ -22,6 +23,16 @@ void BoardTest::Reset(uint64_t seed) {
   ASSERT_NE(obj, nullptr);
   lm = obj->GetComponent<LevelManager>();
   ASSERT_NE(lm, nullptr);
+}
+
+TestLevelListener& BoardTest::links() {
+  if (!links_) {
+    auto* listener =
+        engine::GameObject::Create("TestLevelListener")->AddComponent<TestLevelListener>();
+    LevelListeners::Add(*listener, *listener);
+    links_ = listener;
+  }
+  return *links_;
 }
 
 void BoardTest::Load(const std::string& text, int number) {

@@ -4,13 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "board/item.h"
 #include "board/square.h"
 #include "engine/testing/test_world.h"
+#include "level/level_listener.h"
 #include "level/level_manager.h"
+
+// A level listener for tests: each call runs its function when the test set one; the settings
+// answer what the test put in.
+class TestLevelListener : public engine::Component, public LevelListener {
+ public:
+  std::function<void(GameState)> checkAdsEvents;
+  std::function<void(int)> addLife;
+  std::function<void()> showRate;
+  std::function<void(BoostType)> spendBoost;
+  std::function<void(float)> updateScoreBar;
+  int rateEvery = 0;
+  bool losesLifeEveryGame = false;
+
+  void CheckAdsEvents(GameState state) override { Run(checkAdsEvents, state); }
+  void AddLife(int count) override { Run(addLife, count); }
+  void ShowRate() override { Run(showRate); }
+  void SpendBoost(BoostType boost) override { Run(spendBoost, boost); }
+  void UpdateScoreBar(float fraction) override { Run(updateScoreBar, fraction); }
+  int RateEvery() const override { return rateEvery; }
+  bool LosesLifeEveryGame() const override { return losesLifeEveryGame; }
+
+ private:
+  template <class F, class... A>
+  static void Run(const F& f, A... args) {
+    if (f) f(args...);
+  }
+};
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -45,11 +74,14 @@ class BoardTest : public ::testing::Test {
     return s ? s->item.get() : nullptr;
   }
   engine::testing::TestWorld& world() { return *world_; }
+  // The test's level listener, registered on first use (a fresh one after each Reset).
+  TestLevelListener& links();
 
   LevelManager* lm = nullptr;
 
  private:
   std::unique_ptr<engine::testing::TestWorld> world_;
+  engine::Handle<TestLevelListener> links_;
 };
 
 // A level text with the given size, mode and rows (other keys fixed).

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/ai.h"
 #include "board/boost_animation.h"
 #include "board/item.h"
 #include "board/square.h"
@@ -40,7 +41,7 @@
 #include "engine/graphics/renderer2d.h"
 #include "engine/graphics/sprite_renderer.h"
 #include "level/game_state.h"
-#include "level/level_links.h"
+#include "level/level_listener.h"
 
 // =============================================================================================
 // [SECTION] Game status and the display switch
@@ -88,7 +89,7 @@ void LevelManager::gameStatus(GameState value) {
   GameStatus = value;
   // One line per change: what the level flow did is readable from the log alone.
   engine::Log("LEVEL: game status ", GameStateName(value));
-  if (LevelLinks::CheckAdsEvents) LevelLinks::CheckAdsEvents(value);
+  LevelListeners::Notify(&LevelListener::CheckAdsEvents, value);
   switch (value) {
     case GameState::Map:
       if (engine::Settings::GetInt("OpenLevelTest") > 0) {
@@ -103,10 +104,10 @@ void LevelManager::gameStatus(GameState value) {
         EnableMap(true);
         OnMapState.Invoke();
       }
-      if (const int every = LevelLinks::RateEvery(); passLevelCounter_ >= 1 && every >= 1 &&
-                                                     passLevelCounter_ % every == 0 &&
-                                                     engine::Settings::GetInt("Rated") == 0) {
-        if (LevelLinks::ShowRate) LevelLinks::ShowRate();
+      if (const int every = LevelListeners::RateEvery(); passLevelCounter_ >= 1 && every >= 1 &&
+                                                         passLevelCounter_ % every == 0 &&
+                                                         engine::Settings::GetInt("Rated") == 0) {
+        LevelListeners::Notify(&LevelListener::ShowRate);
       }
       break;
     case GameState::PrepareGame:
@@ -116,7 +117,7 @@ void LevelManager::gameStatus(GameState value) {
       break;
     case GameState::Playing:
       engine::Time::timeScale(1.f);
-      if (checkPossibleCombines) checkPossibleCombines();
+      if (AI* hints = AI::THIS.get()) hints->CheckPossibleCombines();
       break;
     case GameState::GameOver:
       ActivateChild("CanvasGlobal", "MenuFailed");
@@ -129,7 +130,7 @@ void LevelManager::gameStatus(GameState value) {
       StartRoutine(PreWinAnimationsCor());
       break;
     case GameState::Win: {
-      if (!LevelLinks::LosingLifeEveryGame() && LevelLinks::AddLife) LevelLinks::AddLife(1);
+      if (!LevelListeners::LosesLifeEveryGame()) LevelListeners::Notify(&LevelListener::AddLife, 1);
       OnMenuComplete.Invoke();
       const std::string starsKey = GamState::GetLevelKey(currentLevel);
       if (engine::Settings::GetInt(starsKey) < stars) engine::Settings::SetInt(starsKey, stars);
@@ -182,7 +183,7 @@ void LevelManager::EnableMap(bool enable) {
                        100.f;
   RelayoutCanvas("CanvasGlobal");
   if (!enable) {
-    if (LevelLinks::StoreDateOfExit) LevelLinks::StoreDateOfExit();
+    LevelListeners::Notify(&LevelListener::StoreDateOfExit);
     latstMatchColor_ = -1;
     if (cam) cam->orthographicSize = 6.5f;
     AnchorPanel({0.f, 0.f});
@@ -192,10 +193,10 @@ void LevelManager::EnableMap(bool enable) {
       AnchorPanel({0.f, -50.f});
     }
     RelayoutCanvas("Canvas");
-  } else if (LevelLinks::SetMapCameraX) {
-    LevelLinks::SetMapCameraX(0.f);
+  } else {
+    LevelListeners::Notify(&LevelListener::SetMapCameraX, 0.f);
   }
-  if (LevelLinks::EnableMapCamera) LevelLinks::EnableMapCamera(enable);
+  LevelListeners::Notify(&LevelListener::EnableMapCamera, enable);
   if (LevelsMap) {
     LevelsMap->SetActive(!enable);
     LevelsMap->SetActive(enable);
@@ -219,12 +220,6 @@ void LevelManager::EnableMap(bool enable) {
 // =============================================================================================
 
 void LevelManager::StartFlow() {
-  checkWinLose = [] {
-    if (LevelManager* lm = THIS.get()) lm->CheckWinLose();
-  };
-  Item::checkChocoBomb = [](Item* bomb, Item* other) {
-    if (bomb) bomb->CheckChocoBomb(bomb, other);
-  };
   developerKeys_ = DeveloperKeysWanted();
   gameStatus(GameState::Map);
   passLevelCounter_ = 0;
@@ -385,8 +380,8 @@ void LevelManager::HandleTouches() {
 
 void LevelManager::ActivatedBoost(BoostType v, engine::Component* icon) {
   if (v == BoostType::None && activatedBoostType_ != BoostType::None &&
-      gameStatus() == GameState::Playing && LevelLinks::SpendBoost)
-    LevelLinks::SpendBoost(activatedBoostType_);
+      gameStatus() == GameState::Playing)
+    LevelListeners::Notify(&LevelListener::SpendBoost, activatedBoostType_);
   activatedBoostType_ = v;
   activatedBoost_ = v == BoostType::None ? nullptr : icon;
   if (v == BoostType::ExtraMoves || v == BoostType::ExtraTime) {
@@ -492,7 +487,7 @@ void LevelManager::UpdateBar() {
   // A level without a third threshold (0 or below) has reached all of them: the bar is full.
   // Dividing by it would fill the bar with garbage (or fault on an integer division).
   const float fraction = star3 > 0 ? static_cast<float>(Score) / static_cast<float>(star3) : 1.f;
-  if (LevelLinks::UpdateScoreBar) LevelLinks::UpdateScoreBar(std::clamp(fraction, 0.f, 1.f));
+  LevelListeners::Notify(&LevelListener::UpdateScoreBar, std::clamp(fraction, 0.f, 1.f));
 }
 
 // =============================================================================================

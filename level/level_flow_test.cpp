@@ -16,7 +16,6 @@
 #include "level/board_test_fixture.h"
 #include "level/board_text.h"
 #include "level/board_view_camera.h"
-#include "level/level_links.h"
 
 namespace {
 
@@ -24,15 +23,6 @@ constexpr const char* kPattern = "0 1 2 3 0\n2 3 0 1 2\n0 1 2 3 0\n2 3 4 1 2\n4 
 
 class LevelFlow : public BoardTest {
  protected:
-  void SetUp() override {
-    BoardTest::SetUp();
-    LevelLinks::Reset();
-  }
-  void TearDown() override {
-    LevelLinks::Reset();
-    BoardTest::TearDown();
-  }
-
   // A 5x5 level of open cells, built, filled and playing, with `layout` placed on it.
   void PlayBoard(const std::string& layout = kPattern, const std::string& limit = "0/20",
                  const std::string& cells = "11 11 11 11 11\n") {
@@ -81,8 +71,8 @@ class LevelFlow : public BoardTest {
 
 TEST_F(LevelFlow, RatePromptAfterEveryThirdPreparedLevel) {
   int shown = 0;
-  LevelLinks::ShowRateEvery = [] { return 3; };
-  LevelLinks::ShowRate = [&] { ++shown; };
+  links().rateEvery = 3;
+  links().showRate = [&] { ++shown; };
   std::vector<int> shownAfter;
   for (int level = 1; level <= 6; ++level) {
     lm->passLevelCounter(level);
@@ -105,9 +95,8 @@ TEST_F(LevelFlow, WinStoresBestStarsAndScoreAndGivesALifeBack) {
   for (const Row& r :
        {Row{3, 2, 500, 400, 3, 500}, Row{1, 2, 500, 500, 2, 500}, Row{0, 1, 0, 700, 1, 700}}) {
     Reset(1);
-    LevelLinks::Reset();
     int lives = 0, wins = 0, completes = 0;
-    LevelLinks::AddLife = [&](int n) { lives += n; };
+    links().addLife = [&](int n) { lives += n; };
     const auto w = LevelManager::OnWin.Subscribe([&] { ++wins; });
     const auto c = LevelManager::OnMenuComplete.Subscribe([&] { ++completes; });
     lm->currentLevel = 12;
@@ -126,10 +115,9 @@ TEST_F(LevelFlow, WinStoresBestStarsAndScoreAndGivesALifeBack) {
   }
   // Losing a life every game: none comes back.
   Reset(1);
-  LevelLinks::Reset();
   int lives = 0;
-  LevelLinks::AddLife = [&](int n) { lives += n; };
-  LevelLinks::losingLifeEveryGame = [] { return true; };
+  links().addLife = [&](int n) { lives += n; };
+  links().losesLifeEveryGame = true;
   lm->gameStatus(GameState::Win);
   EXPECT_EQ(lives, 0);
 }
@@ -153,7 +141,7 @@ TEST_F(LevelFlow, StatusActions) {
   // A pending test level is prepared at once when the map is shown; while the scene is still
   // being built (no map yet), on the next frame, so that leaving the map can hide it.
   std::vector<GameState> seen;
-  LevelLinks::CheckAdsEvents = [&](GameState s) { seen.push_back(s); };
+  links().checkAdsEvents = [&](GameState s) { seen.push_back(s); };
   engine::Settings::SetInt("OpenLevelTest", 1);
   engine::Settings::SetInt("OpenLevel", 1);
   ASSERT_FALSE(lm->LevelsMap);
@@ -179,7 +167,7 @@ TEST_F(LevelFlow, ExtraMovesAndTimeFollowTheLevelsLimitKind) {
       lm->limitType = kind;
       lm->Limit = 10;
       std::vector<BoostType> spent;
-      LevelLinks::SpendBoost = [&](BoostType b) { spent.push_back(b); };
+      links().spendBoost = [&](BoostType b) { spent.push_back(b); };
       lm->GameStatus = GameState::Playing;
       lm->ActivatedBoost(boost);
       EXPECT_EQ(lm->Limit, kind == LIMIT::MOVES ? 15 : 40);
@@ -191,7 +179,7 @@ TEST_F(LevelFlow, ExtraMovesAndTimeFollowTheLevelsLimitKind) {
 
 TEST_F(LevelFlow, DisarmingSpendsOnlyWhilePlaying) {
   std::vector<BoostType> spent;
-  LevelLinks::SpendBoost = [&](BoostType b) { spent.push_back(b); };
+  links().spendBoost = [&](BoostType b) { spent.push_back(b); };
   lm->GameStatus = GameState::Playing;
   lm->ActivatedBoost(BoostType::Bomb);
   EXPECT_TRUE(spent.empty());
@@ -260,7 +248,7 @@ TEST_F(LevelFlow, StarsMarksAndBar) {
   lm->star2 = 200;
   lm->star3 = 300;
   std::vector<float> bar;
-  LevelLinks::UpdateScoreBar = [&](float f) { bar.push_back(f); };
+  links().updateScoreBar = [&](float f) { bar.push_back(f); };
   world().ClearSounds();
   LevelManager::Score = 150;
   lm->CheckStars();

@@ -31,6 +31,7 @@
 #include "level/board_outline.h"
 #include "level/game_field_anim.h"
 #include "level/level_file.h"
+#include "level/level_listener.h"
 #include "level/target_list.h"
 
 // =============================================================================================
@@ -128,9 +129,7 @@ void LevelManager::ProcessGameDataFromString(const std::string& mapText) {
   levelLoaded = false;
   LevelParseHooks hooks;
   hooks.onSize = [this] { AllocateSquares(); };
-  hooks.onStars = [] {
-    if (initScoreBar) initScoreBar();
-  };
+  hooks.onStars = [] { LevelListeners::Notify(&LevelListener::InitScoreBar); };
   lastParse_ = ParseLevelText(mapText, *this, hooks);
   if (!lastParse_.ok) {
     engine::LogError("LEVEL: Levels/", currentLevel, " line ", lastParse_.line, ": ",
@@ -466,11 +465,11 @@ void LevelManager::DestroyItems(bool withoutEffects) {
 }
 
 // The pre-level boosts: packages, then colour bombs, then striped pieces, each on random plain
-// pieces. Spending the player's stock is the wallet's (installed as spendBoost while it exists).
+// pieces. Spending the player's stock is the wallet's (a level listener).
 void LevelManager::SetPreBoosts() {
   const auto convert = [&](int& count, BoostType boost, auto nextType) {
     if (count <= 0) return;
-    if (spendBoost) spendBoost(boost);
+    LevelListeners::Notify(&LevelListener::SpendBoost, boost);
     for (const ItemRef& ref : GetRandomItems(count)) {
       Item* piece = ref.get();
       if (!piece) continue;

@@ -5,9 +5,10 @@
 //   level_resolution.cpp  the resolution of a board (cascades), falling and refill, its effects
 //   level_flow.cpp        the game status, the frame (touch and keys), the armed boost, goals,
 //                         limits and stars, the end-of-level bonus
-// Public are the fields the scene sets and the design names, the events and the operations the
-// pieces, the HUD and the flow call; the working state of the resolution and of the flow is
-// private and read through accessors named after it.
+// The layers above (wallet, HUD, map camera) are reached through LevelListeners
+// (level/level_listener.h). Public are the fields the scene sets and the design names, the events
+// and the operations the pieces, the HUD and the flow call; the working state of the resolution and
+// of the flow is private and read through accessors named after it.
 #pragma once
 
 #include <array>
@@ -91,10 +92,6 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::ObjectRef Level, LevelsMap;                             // level screen and map
   bool FacebookEnable = false;  // social buttons ("FaceBook", "Share"...) are shown
 
-  // The HUD score bar installs this while it exists; a "STARS" line calls it to re-place the
-  // star marks for the new thresholds.
-  static inline std::function<void()> initScoreBar;
-
   // --- Events ---
   static inline engine::Event<> OnMapState{"LevelManager.OnMapState"};
   static inline engine::Event<> OnEnterGame{"LevelManager.OnEnterGame"};
@@ -174,13 +171,6 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::Prefab itemExplPrefab{"Prefabs/Effects/ItemExpl"};     // template of the pooled effect
   std::vector<engine::ObjectRef> gratzWords;  // praise words after a long cascade
   static constexpr int kExplPoolSize = 20;
-  // Hooks the level flow installs while it exists: the end-of-level check, the hint search and
-  // its permission to show a hint. Unset hooks are skipped.
-  static inline std::function<void()> checkWinLose;
-  static inline std::function<void()> checkPossibleCombines;
-  static inline std::function<void(bool)> allowShowTip;
-  // The wallet spends one pre-level boost of this kind when it is applied to the board.
-  static inline std::function<void(BoostType)> spendBoost;
 
   // --- Operations ---
   void FindMatches();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/ai.h"
 #include "board/combine_manager.h"
 #include "board/item.h"
 #include "board/square.h"
@@ -67,7 +68,7 @@ engine::Routine LevelManager::FallingDown() {
   ResolutionCount running(resolutionsRunning_);
   bool nearEmptySquareDetected = false;
   int combo = 0;
-  if (allowShowTip) allowShowTip(false);
+  if (AI* hints = AI::THIS.get()) hints->allowShowTip = false;
   for (const ItemRef& ref : GetItems())
     if (Item* piece = ref.get()) piece->StopIdleAnim();
   co_await engine::WaitForSeconds(0.1f);
@@ -112,7 +113,7 @@ engine::Routine LevelManager::FallingDown() {
   RemoveStrayItems();
   if (!thrivingBlockDestroyed) GrowThriving();
   thrivingBlockDestroyed = false;
-  if (gameStatus() == GameState::Playing && !ingredientFly_ && checkWinLose) checkWinLose();
+  if (gameStatus() == GameState::Playing && !ingredientFly_) CheckWinLose();
   if (combo >= kComboForPraise && gameStatus() == GameState::Playing) {
     ShowGratzWord();
     combo = 0;
@@ -120,7 +121,8 @@ engine::Routine LevelManager::FallingDown() {
   latstMatchColor_ = -1;
   CheckItemsPositions();
   DragBlocked(false);
-  if (gameStatus() == GameState::Playing && checkPossibleCombines) checkPossibleCombines();
+  if (gameStatus() == GameState::Playing)
+    if (AI* hints = AI::THIS.get()) hints->CheckPossibleCombines();
 }
 
 // --- Helpers of the special pieces ---

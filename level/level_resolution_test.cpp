@@ -169,9 +169,9 @@ TEST_F(Resolution, PreLevelBoostsConvertAtMostThePlainPiecesThereAre) {
   Board({"10 10", "00 00"});
   lm->BoostStriped = 3;
   std::vector<BoostType> spent;
-  LevelManager::spendBoost = [&](BoostType b) { spent.push_back(b); };
+  links().spendBoost = [&](BoostType b) { spent.push_back(b); };
   lm->SetPreBoosts();
-  LevelManager::spendBoost = nullptr;
+  links().spendBoost = nullptr;
   EXPECT_EQ(lm->BoostStriped, 0);
   EXPECT_EQ(spent, std::vector<BoostType>{BoostType::Stripes});
   RunFrames(40);

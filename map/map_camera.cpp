@@ -8,7 +8,6 @@
 #include "engine/core/time.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/ui_input.h"
-#include "level/level_links.h"
 
 namespace {
 
@@ -21,23 +20,19 @@ engine::Vector2 UpwardDelta(engine::Vector2 previous, engine::Vector2 current) {
 
 void MapCamera::Awake() {
   if (!Camera) Camera = engine::Camera::main();  // the scene's main camera unless told otherwise
-  // The level engine places and switches the map camera when it changes screens.
-  engine::Handle<MapCamera> self = this;
-  LevelLinks::SetMapCameraX = [self](float x) {
-    if (!self || !self->Camera) return;
-    self->SetPosition({x, self->Camera->transform().position().y});
-  };
-  LevelLinks::EnableMapCamera = [self](bool enable) {
-    if (self) self->enabled(enable);
-  };
-  linksOwner_ = id();
+  if (MapCamera* previous = linksOwner_.get()) LevelListeners::Remove(*previous);
+  LevelListeners::Add(*this, *this);
+  linksOwner_ = this;
+}
+
+void MapCamera::SetMapCameraX(float x) {
+  if (Camera) SetPosition({x, Camera->transform().position().y});
 }
 
 void MapCamera::OnDestroy() {
-  if (!(linksOwner_ == id())) return;
-  linksOwner_ = {};
-  LevelLinks::SetMapCameraX = nullptr;
-  LevelLinks::EnableMapCamera = nullptr;
+  if (linksOwner_.get() != this) return;
+  linksOwner_.reset();
+  LevelListeners::Remove(*this);
 }
 
 void MapCamera::Update() {

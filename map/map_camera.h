@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/vector.h"
+#include "level/level_listener.h"
 
 namespace engine {
 class Camera;
@@ -20,7 +21,9 @@ struct MapBounds {
   engine::Vector2 max() const { return center + size * 0.5f; }
 };
 
-class MapCamera : public engine::Component {
+// The level engine places and switches the map camera when it changes screens (a level listener
+// for the camera's whole life: the level engine itself disables and enables it).
+class MapCamera : public engine::Component, public LevelListener {
  public:
   engine::Handle<engine::Camera> Camera;  // the orthographic camera that shows the map
   MapBounds Bounds;                       // the area the view must stay inside
@@ -38,6 +41,10 @@ class MapCamera : public engine::Component {
   // the finger is over the user interface.
   void MoveCamera(engine::Vector2 previous, engine::Vector2 current);
 
+  // --- Level listener ---
+  void SetMapCameraX(float x) override;
+  void EnableMapCamera(bool enable) override { enabled(enable); }
+
  protected:
   void Awake() override;
   void Update() override;
@@ -50,7 +57,7 @@ class MapCamera : public engine::Component {
   // True for the whole of a drag that began over the user interface.
   bool dragOverUi_ = false;
   // The camera that answers the level engine's calls (the last one created).
-  static inline engine::ObjectId linksOwner_;
+  static inline engine::Handle<MapCamera> linksOwner_;
 };
 
 // Reads "Camera" (a camera's object path) and "Bounds" ({"center": [x, y], "size": [w, h]}).

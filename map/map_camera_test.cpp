@@ -1,6 +1,6 @@
 // The map camera: drag that follows the finger, glide, bounds, no drag over the interface.
 #include "engine/graphics/camera.h"
-#include "level/level_links.h"
+#include "level/level_listener.h"
 #include "map/map_test_fixture.h"
 
 namespace {
@@ -103,19 +103,18 @@ TEST_F(MapCameraTest, BoundsKeepTheViewInsideAndANarrowMapPinsTheUpperLimit) {
 
 TEST_F(MapCameraTest, TheLevelEngineSwitchesAndPlacesTheMapCamera) {
   LoadCamera();
-  ASSERT_TRUE(LevelLinks::SetMapCameraX && LevelLinks::EnableMapCamera);
+  ASSERT_EQ(LevelListeners::count(), 1);
   Controller().SetPosition({10, 7});
-  LevelLinks::SetMapCameraX(0.0f);
+  LevelListeners::Notify(&LevelListener::SetMapCameraX, 0.0f);
   EXPECT_FLOAT_EQ(CameraAt().x, 0.0f);
   EXPECT_FLOAT_EQ(CameraAt().y, 7.0f) << "keeps its height";
-  LevelLinks::EnableMapCamera(false);
+  LevelListeners::Notify(&LevelListener::EnableMapCamera, false);
   EXPECT_FALSE(Controller().enabled());
-  LevelLinks::EnableMapCamera(true);
+  LevelListeners::Notify(&LevelListener::EnableMapCamera, true);
   EXPECT_TRUE(Controller().enabled());
   engine::Destroy(&TestWorld::Get("MapCamera"));
   world_.RunFrames(1);
-  EXPECT_FALSE(LevelLinks::SetMapCameraX) << "a camera that is gone answers no more";
-  EXPECT_FALSE(LevelLinks::EnableMapCamera);
+  EXPECT_EQ(LevelListeners::count(), 0) << "a camera that is gone answers no more";
 }
 
 TEST_F(MapCameraTest, TheMapCentresTheCharacterWhenItIsShown) {

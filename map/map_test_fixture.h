@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
 #include "engine/testing/test_world.h"
+#include "level/level_listener.h"
 #include "map/levels_map.h"
 #include "map/map_components.h"
 
@@ -100,6 +101,7 @@ inline std::string MapSceneJson(const MapSceneOptions& o) {
 class MapFixture : public ::testing::Test {
  protected:
   MapFixture() {
+    LevelListeners::Reset();
     RegisterMapComponents(engine::ComponentRegistry::Instance());
     LevelsMap::OverrideMapProgressManager(std::make_shared<SettingsMapProgressManager>());
   }

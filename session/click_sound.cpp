@@ -1,27 +1,8 @@
-// The connection point for the play button's click sound.
+// The click sound of the start screen's play button.
 #include "session/click_sound.h"
 
-#include "engine/core/log.h"
-
-namespace {
-
-std::function<void()>& ClickSound() {
-  static std::function<void()> play;
-  return play;
-}
-
-}  // namespace
-
-void SetClickSound(std::function<void()> play) {
-  ClickSound() = std::move(play);
-}
+#include "common/sound_base.h"
 
 void PlayClickSound() {
-  if (ClickSound()) {
-    ClickSound()();
-    return;
-  }
-  static bool warned = false;
-  if (!warned) engine::LogWarning("Start: no click sound connected (SetClickSound)");
-  warned = true;
+  if (SoundBase* sounds = SoundBase::Instance.get()) SoundBase::PlayOneShot(sounds->click);
 }

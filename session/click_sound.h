@@ -1,11 +1,5 @@
-// The click sound of the start screen's play button. The sound holders (SoundBase) live in a
-// layer above the session, so the program connects the sound here at start:
-//   SetClickSound([] { if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->click);
-//   });
+// The click sound of the start screen's play button.
 #pragma once
 
-#include <functional>
-
-void SetClickSound(std::function<void()> play);
-// Plays the connected click; without one, logs a warning once and stays silent.
+// Plays the effect clip `click` on the sound holder SoundBase; nothing without a holder or clip.
 void PlayClickSound();

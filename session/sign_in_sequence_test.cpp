@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/gam_state.h"
+#include "common/sound_base.h"
+#include "common/testing/test_sounds.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
@@ -91,6 +94,22 @@ TEST_F(SignInTest, AFailedPlatformSignInLeavesTheButtonInert) {
   AndroidAPI::ProcessAuthentication(SignInStatus::Canceled);
   EXPECT_TRUE(Press());
   EXPECT_THAT(server.Calls(), IsEmpty());
+}
+
+TEST_F(SignInTest, ThePlayPressClicksOnceThePlatformHasAnswered) {
+  engine::GameObject* holder =
+      engine::GameObject::Create("SoundBase", engine::GameObject::Create("Sounds"));
+  holder->SetActive(false);
+  holder->AddComponent<engine::AudioSource>();
+  holder->AddComponent<SoundBase>();
+  InstallNamedTestSounds();
+  ASSERT_TRUE(SoundBase::Instance);
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(world().playedSounds(), IsEmpty()) << "before the platform answered";
+  PlatformSignedIn();
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(world().playedSounds(), ElementsAre("click"));
+  SoundBase::Instance.reset();
 }
 
 TEST_F(SignInTest, AFirstSignInRegistersRestoresEveryListedLevelAndOpensTheGame) {

@@ -4,29 +4,21 @@
 #include <algorithm>
 
 #include "engine/graphics/rect_transform.h"
-#include "level/level_links.h"
 #include "level/level_manager.h"
 
 void ProgressBarScript::OnEnable() {
+  if (ProgressBarScript* previous = Instance.get()) LevelListeners::Remove(*previous);
   Instance = this;
   slider = GetComponent<engine::Image>();
   maxWidth = 1.0f;
   UpdateDisplay(0.0f);
   PrepareStars();
-  // A level file's "STARS" line re-places the marks for the new thresholds.
-  LevelManager::initScoreBar = [self = engine::Handle<ProgressBarScript>(this)] {
-    if (self) self->InitBar();
-  };
-  // Every score change fills the bar by the score's share of the three-star score.
-  LevelLinks::UpdateScoreBar = [self = engine::Handle<ProgressBarScript>(this)](float fraction) {
-    if (self) self->UpdateDisplay(fraction);
-  };
+  LevelListeners::Add(*this, *this);
 }
 
 void ProgressBarScript::OnDisable() {
   if (Instance.get() != this) return;
-  LevelManager::initScoreBar = nullptr;
-  LevelLinks::UpdateScoreBar = nullptr;
+  LevelListeners::Remove(*this);
 }
 
 float ProgressBarScript::fill() const {

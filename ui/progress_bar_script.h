@@ -8,8 +8,10 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/graphics/image.h"
+#include "level/level_listener.h"
 
-class ProgressBarScript : public engine::Component {
+// The bar last enabled is the level engine's listener for the score.
+class ProgressBarScript : public engine::Component, public LevelListener {
  public:
   static inline engine::Handle<ProgressBarScript> Instance;  // the bar last enabled
 
@@ -27,6 +29,11 @@ class ProgressBarScript : public engine::Component {
   // Places the one- and two-star marks and unlights all three.
   void PrepareStars();
   float fill() const;
+
+  // --- Level listener: every score change fills the bar by the score's share of the three-star
+  // score; a level file's "STARS" line re-places the marks for the new thresholds ---
+  void UpdateScoreBar(float fraction) override { UpdateDisplay(fraction); }
+  void InitScoreBar() override { InitBar(); }
 
  protected:
   void OnEnable() override;

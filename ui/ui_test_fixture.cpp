@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
+#include "level/level_listener.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
@@ -25,7 +26,7 @@ void ResetProcessState() {
   SoundBase::Instance.reset();
   ProgressBarScript::Instance.reset();
   LevelManager::Score = 0;
-  LevelManager::initScoreBar = nullptr;
+  LevelListeners::Reset();
   engine::Time::timeScale(1.0f);
 }
 

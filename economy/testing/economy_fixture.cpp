@@ -12,7 +12,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
-#include "level/level_links.h"
+#include "level/level_listener.h"
 #include "level/level_manager.h"
 
 namespace {
@@ -22,8 +22,7 @@ void ResetProcessState() {
   GamState::BuildStateTable();
   InitScript::ResetProcessValues();
   AdvertisementService::Reset();
-  LevelLinks::Reset();
-  LevelManager::spendBoost = nullptr;
+  LevelListeners::Reset();
   SoundBase::Instance.reset();
 }
 
