@@ -51,6 +51,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (flag == "--server") {
       if (!value(text)) return std::nullopt;
       cl.server = text;
+    } else if (flag == "--script") {
+      if (!value(cl.script)) return std::nullopt;
     } else if (flag == "--server-deadline") {
       if (!value(text)) return std::nullopt;
       cl.serverDeadline = text;
@@ -64,6 +66,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
+  if (!cl.script.empty() && !cl.offscreen) {
+    *error = "--script runs offscreen only; give --offscreen too";
+    return std::nullopt;
+  }
+  if (!cl.script.empty() && cl.frames != -1) {
+    *error = "--script ends when the script does; --frames does not go with it";
+    return std::nullopt;
+  }
   return cl;
 }
 
@@ -71,7 +81,7 @@ std::string UsageText(const std::string& program) {
   return "usage: " + program +
          " [--offscreen] [--frames N] [--screenshot FILE.png] [--scene NAME] [--assets DIR]\n"
          "       [--data DIR] [--seed N] [--server HOST:PORT] [--server-deadline S]\n"
-         "       [--server-tls] [--server-ca FILE]\n"
+         "       [--server-tls] [--server-ca FILE] [--script FILE]\n"
          "  --offscreen        draw without a window (fixed 60 fps clock)\n"
          "  --frames N         stop after N frames (offscreen default: 1)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
@@ -87,7 +97,10 @@ std::string UsageText(const std::string& program) {
          "  --server-tls       speak TLS to --server, trusting the system's CAs\n"
          "                     (also PRISMDROP_SERVER_TLS=1)\n"
          "  --server-ca FILE   speak TLS to --server, trusting the CA in the PEM FILE\n"
-         "                     (also PRISMDROP_SERVER_CA)\n";
+         "                     (also PRISMDROP_SERVER_CA)\n"
+         "  --script FILE      with --offscreen: play the player script FILE (\"-\": standard\n"
+         "                     input) and exit 0 when every expectation holds, 1 when one fails,\n"
+         "                     2 for a malformed script, 3 when an until times out\n";
 }
 
 }  // namespace prismdrop

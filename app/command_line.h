@@ -19,6 +19,7 @@ struct CommandLine {
   std::optional<std::string> serverDeadline;  // --server-deadline SECONDS as given
   bool serverTls = false;                     // --server-tls: TLS with the system's roots
   std::optional<std::string> serverCa;        // --server-ca FILE: TLS with this CA
+  std::string script;  // --script FILE: a player script to run ("-": standard input)
   bool help = false;
 };
 

@@ -21,6 +21,9 @@ TEST(CommandLine, ReadsEveryFlag) {
   ASSERT_TRUE(cl->seed);
   EXPECT_EQ(*cl->seed, 42u);
   EXPECT_EQ(cl->scene, "game");
+  const auto scripted = ParseCommandLine({"--offscreen", "--script", "walk.txt"}, &error);
+  ASSERT_TRUE(scripted) << error;
+  EXPECT_EQ(scripted->script, "walk.txt");
 }
 
 TEST(CommandLine, KeepsTheServerOptionsForTheServerSettings) {
@@ -63,6 +66,8 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
       {{"--assets"}, "--assets needs a value"},
       {{"--scene"}, "--scene needs a value"},
       {{"--server"}, "--server needs a value"},
+      {{"--script", "a.txt"}, "give --offscreen too"},
+      {{"--offscreen", "--script", "a.txt", "--frames", "5"}, "--frames does not go with it"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -3,6 +3,7 @@
 #include "app/game_server_connection.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
@@ -50,7 +51,8 @@ std::unique_ptr<server::EmbeddedServer> GameServerConnection::StartEmbedded(
 
 GameServerConnection::GameServerConnection(ServerSettings settings,
                                            const std::filesystem::path& dataDir,
-                                           const EmbeddedStarter& startEmbedded) {
+                                           const EmbeddedStarter& startEmbedded)
+    : dataDir_(dataDir) {
   if (settings.endpointGiven) {
     engine::Log("Server: using the game server at ", settings.endpoint,
                 " (set by --server or PRISMDROP_SERVER)",
@@ -74,6 +76,8 @@ bool GameServerConnection::UseEmbedded(ServerSettings& settings,
     return false;
   }
   settings.endpoint = embedded_->endpoint();
+  embeddedPort_ = embedded_->port();
+  databasePath_ = embedded_->database_path();
   const bool inMemory = embedded_->start_report().record == Record::kInMemory;
   engine::Log("Server: no server configured; using the embedded game server at ", settings.endpoint,
               " with ",
@@ -125,7 +129,55 @@ GameServerConnection::~GameServerConnection() {
 }
 
 std::string GameServerConnection::databasePath() const {
-  return embedded_ ? embedded_->database_path() : std::string();
+  return databasePath_;
+}
+
+namespace {
+
+constexpr const char* kNoEmbedded =
+    "the game runs no embedded server (a server was configured or it did not start)";
+
+}  // namespace
+
+bool GameServerConnection::StopEmbedded(std::string* error) {
+  if (!embedded()) {
+    *error = kNoEmbedded;
+    return false;
+  }
+  if (embedded_) engine::Log("Server: the embedded game server stops");
+  embedded_.reset();
+  return true;
+}
+
+bool GameServerConnection::RestartEmbedded(std::string* error,
+                                           std::chrono::milliseconds connectTimeout) {
+  if (!embedded()) {
+    *error = kNoEmbedded;
+    return false;
+  }
+  if (embedded_) return true;
+  try {
+    embedded_ = std::make_unique<server::EmbeddedServer>(dataDir_.string(),
+                                                         server::LogLevel::kWarn, embeddedPort_);
+  } catch (const std::exception& failure) {
+    *error = std::string("the embedded game server cannot start again: ") + failure.what();
+    return false;
+  }
+  engine::Log("Server: the embedded game server runs again at ", embedded_->endpoint());
+  // The facade's channel may be waiting out a reconnection delay after the outage; until it has
+  // reconnected its calls would still fail. An echo answers once the channel is back.
+  if (!api_->isInit()) return true;
+  const auto until = std::chrono::steady_clock::now() + connectTimeout;
+  while (std::chrono::steady_clock::now() < until) {
+    try {
+      api_->Echo("reconnect");
+      return true;
+    } catch (const ServerError&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  *error = "the client did not reach the embedded game server again within the time allowed";
+  return false;
 }
 
 }  // namespace prismdrop

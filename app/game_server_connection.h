@@ -8,6 +8,7 @@
 // embedded record that was reset or lives in memory.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,10 +41,21 @@ class GameServerConnection {
   GameServerConnection& operator=(const GameServerConnection&) = delete;
 
   ServerApi& api() { return *api_; }
-  // True when the server runs in this process.
-  bool embedded() const { return embedded_ != nullptr; }
+  // True when the server runs in this process (also while StopEmbedded holds it).
+  bool embedded() const { return embeddedPort_ != 0; }
   // The SQLite file of the embedded server; empty when none runs.
   std::string databasePath() const;
+
+  // Stopping and starting the embedded server while the game runs, as an outage of the game
+  // server looks to the client: calls made while it is stopped fail as with a server that is
+  // down. False (with `error`) when no embedded server was started. Stopping a stopped server or
+  // starting a running one does nothing.
+  bool StopEmbedded(std::string* error);
+  // Starts it again on the same port with the same file, and waits (at most `connectTimeout` of
+  // real time) until the facade's channel reaches it again, so that the next call goes through.
+  bool RestartEmbedded(std::string* error,
+                       std::chrono::milliseconds connectTimeout = std::chrono::seconds(30));
+  bool embeddedRunning() const { return embedded_ != nullptr; }
 
  private:
   // Starts the embedded server and points `settings` at it; false when it cannot start.
@@ -52,6 +64,9 @@ class GameServerConnection {
   // Tells the player how the embedded record was found, when not as it was.
   void ReportRecord(const std::filesystem::path& dataDir);
 
+  std::filesystem::path dataDir_;
+  int embeddedPort_ = 0;  // the port the embedded server took at start; 0 when none runs
+  std::string databasePath_;
   std::unique_ptr<server::EmbeddedServer> embedded_;
   std::unique_ptr<ServerApi> api_;
 };

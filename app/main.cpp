@@ -14,6 +14,7 @@
 #include "app/game_layers.h"
 #include "app/game_server_connection.h"
 #include "app/install_layout.h"
+#include "app/script/script_client.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/mixer_backend.h"
@@ -124,7 +125,12 @@ int main(int argc, char** argv) {
   engine::RunOptions options;
   options.frames = cl->frames;
   options.screenshot = cl->screenshot;
-  const int code = cl->offscreen ? engine::RunOffscreen(options) : engine::RunWindowed(options);
+  int code = 0;
+  if (!cl->script.empty()) {
+    code = prismdrop::script::RunScriptedClient(cl->script, gameServer);
+  } else {
+    code = cl->offscreen ? engine::RunOffscreen(options) : engine::RunWindowed(options);
+  }
   // The scene goes before the server connection and the audio device it uses: every component
   // gets its OnDisable and OnDestroy, and nothing of the game is left allocated at exit.
   engine::World::Reset();

@@ -87,9 +87,9 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
-std::unique_ptr<RunningServer> StartOn(const std::string& storage) {
+std::unique_ptr<RunningServer> StartOn(const std::string& storage, int port) {
   ServerConfig config;
-  config.listen = "127.0.0.1:0";
+  config.listen = "127.0.0.1:" + std::to_string(port);
   config.storage = storage;
   config.time_zone = "local";  // the player's own calendar day
   return RunningServer::Start(config);
@@ -97,19 +97,20 @@ std::unique_ptr<RunningServer> StartOn(const std::string& storage) {
 
 }  // namespace
 
-EmbeddedServer::EmbeddedServer(const std::string& data_dir, LogLevel log_level)
+EmbeddedServer::EmbeddedServer(const std::string& data_dir, LogLevel log_level, int port)
     : data_dir_(data_dir.empty() ? std::string(".") : data_dir),
+      port_(port),
       database_path_(data_dir_ + "/prismdrop-server.sqlite") {
   ServerLog::SetLevel(log_level);
   PrepareRecord();
   if (report_.record != Record::kInMemory) server_ = StartOnFile();
-  if (!server_) server_ = StartOn("sqlite::memory:");
+  if (!server_) server_ = StartOn("sqlite::memory:", port_);
 }
 
 std::unique_ptr<RunningServer> EmbeddedServer::StartOnFile() {
   for (;;) {
     try {
-      return StartOn("sqlite:" + database_path_);
+      return StartOn("sqlite:" + database_path_, port_);
     } catch (const std::runtime_error& error) {
       // A file the check found usable that the server still cannot use (a read-only file, a
       // lock held elsewhere ...) is moved aside like a damaged one, once; a new file that fails

@@ -38,9 +38,12 @@ class EmbeddedServer {
   };
 
   // Starts the server with its file "<data_dir>/prismdrop-server.sqlite" (the folder is created
-  // when missing). `log_level` applies to the server's log lines, which go to stderr. Throws
-  // std::runtime_error saying what failed when not even a database in memory serves.
-  explicit EmbeddedServer(const std::string& data_dir, LogLevel log_level = LogLevel::kWarn);
+  // when missing), on `port` (0: a free one; a given port lets a stopped server come back where
+  // its clients look for it). `log_level` applies to the server's log lines, which go to stderr.
+  // Throws std::runtime_error saying what failed when not even a database in memory serves (or
+  // the port is taken).
+  explicit EmbeddedServer(const std::string& data_dir, LogLevel log_level = LogLevel::kWarn,
+                          int port = 0);
   // Lets calls in flight finish and closes the store.
   ~EmbeddedServer();
   EmbeddedServer(const EmbeddedServer&) = delete;
@@ -66,6 +69,7 @@ class EmbeddedServer {
   void UseMemory(FolderProblem problem, const std::string& why);
 
   std::string data_dir_;
+  int port_ = 0;  // asked for; 0: any free one
   std::string database_path_;
   StartReport report_;
   std::unique_ptr<RunningServer> server_;

@@ -7,7 +7,7 @@
 
 #include "board/board_grid.h"
 #include "level/level_manager.h"
-#include "tools/prismdrop-sim/sim_session.h"
+#include "tools/prismdrop-sim/moves.h"
 
 namespace sim {
 

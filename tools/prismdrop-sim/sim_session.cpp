@@ -33,14 +33,6 @@ constexpr float kPrepareLimitSeconds = 30.f;
 
 }  // namespace
 
-std::optional<Direction> DirectionFromName(const std::string& name) {
-  if (name == "left") return Direction::Left;
-  if (name == "right") return Direction::Right;
-  if (name == "up") return Direction::Up;
-  if (name == "down") return Direction::Down;
-  return std::nullopt;
-}
-
 TargetRecord GoalRecord(const GoalSpec& g) {
   TargetRecord r;
   r.type = g.type;
@@ -168,20 +160,6 @@ bool Session::CellCheck(int col, int row, std::string& error) const {
     return false;
   }
   return true;
-}
-
-engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Direction dir) {
-  switch (dir) {
-    case Direction::Left:
-      return {from.x - lm.squareWidth, from.y, from.z};
-    case Direction::Right:
-      return {from.x + lm.squareWidth, from.y, from.z};
-    case Direction::Up:
-      return {from.x, from.y + lm.squareHeight, from.z};
-    case Direction::Down:
-      return {from.x, from.y - lm.squareHeight, from.z};
-  }
-  return from;
 }
 
 bool Session::Swap(int col, int row, Direction dir, std::string& error) {

@@ -11,6 +11,7 @@
 #include "level/board_text.h"
 #include "level/level_manager.h"
 #include "level/target_list.h"
+#include "tools/prismdrop-sim/moves.h"
 
 namespace sim {
 
@@ -18,10 +19,6 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 // A `run` gives up after this much game time.
 inline constexpr float kRunLimitSeconds = 600.0f;
 
-enum class Direction { Left, Right, Up, Down };
-std::optional<Direction> DirectionFromName(const std::string& name);
-// The world point one cell of the board `lm` away from `from`, in direction `dir`.
-engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Direction dir);
 // A finger pressed at world point `from`, moved to `to` and lifted there, a frame for each, as a
 // player drags a piece; false without a main camera.
 bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to);
