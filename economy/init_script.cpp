@@ -144,8 +144,9 @@ void InitScript::StoreDateOfExit() {
 
 void InitScript::Update() {
   Gems = static_cast<int>(GamState::G_Gems);
-  // Developer shortcut: U opens every level of the map.
-  if (engine::Input::GetKeyUp(engine::KeyCode::U)) {
+  // Developer shortcut: U opens every level of the map; like the level's developer keys (W, L)
+  // only where they are switched on, so a player's key press stores no stars.
+  if (engine::Input::GetKeyUp(engine::KeyCode::U) && LevelManager::DeveloperKeysWanted()) {
     engine::Log("11");
     if (engine::GameObject* levels = engine::GameObject::Find("Levels")) {
       const int count = static_cast<int>(levels->transform().children().size());

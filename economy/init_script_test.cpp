@@ -79,6 +79,7 @@ TEST_F(EconomyTest, TheShownGemCountFollowsTheSessionEveryFrame) {
 }
 
 TEST_F(EconomyTest, KeyUOpensEveryLevelOfTheMapButTheLast) {
+  engine::Settings::SetInt("DeveloperKeys", 1);
   LoadGame();
   world().PressKey(engine::KeyCode::U);
   // "Levels" has four children: levels 1 to 3 get one star, so 1 to 4 are open.
@@ -88,6 +89,17 @@ TEST_F(EconomyTest, KeyUOpensEveryLevelOfTheMapButTheLast) {
   EXPECT_FALSE(engine::Settings::HasKey(InitScript::GetLevelKey(4)));
   EXPECT_TRUE(log().Contains("Stars count 1 of level 3 saved."));
 }
+
+#ifdef NDEBUG
+// Like the level's developer keys, U does nothing where they are off: a player's key press
+// stores no stars.
+TEST_F(EconomyTest, KeyUStoresNoStarsWithoutTheDeveloperKeys) {
+  LoadGame();
+  world().PressKey(engine::KeyCode::U);
+  for (int level = 1; level <= 4; ++level)
+    EXPECT_FALSE(engine::Settings::HasKey(InitScript::GetLevelKey(level))) << level;
+}
+#endif
 
 // ---- Lives ---------------------------------------------------------------------------------
 

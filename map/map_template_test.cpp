@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/resources.h"
 #include "engine/graphics/camera.h"
 #include "map/map_level_labels.h"
 #include "map/map_test_fixture.h"
@@ -39,7 +40,12 @@ TEST_F(MapTemplateTest, EveryLevelButtonIsNamedNumberedAndOnThePathInOrder) {
     EXPECT_TRUE(line.level == engine::LogLevel::Info || aboveMap) << line.text;
   }
   const std::vector<MapLevel*> levels = Map().GetMapLevels();
-  ASSERT_GE(levels.size(), 40u);
+  // One button per shipped level, no more: a button without a level file would open a level
+  // that cannot be played.
+  int shipped = 0;
+  while (engine::Resources::LoadText("Levels/" + std::to_string(shipped + 1))) ++shipped;
+  ASSERT_GE(shipped, 40);
+  ASSERT_EQ(levels.size(), static_cast<size_t>(shipped));
   const auto& path = *TestWorld::Get("LevelsMap/Path").GetComponent<MapScripts::Scripts::Path>();
   int lastIndex = -1;
   for (size_t i = 0; i < levels.size(); ++i) {

@@ -2,6 +2,8 @@
 #include "ui/animation_manager.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "common/gam_state.h"
 #include "economy/boost_icon.h"
@@ -15,6 +17,7 @@
 #include "level/level_manager.h"
 #include "ui/counter.h"
 #include "ui/level_buttons.h"
+#include "ui/level_start.h"
 #include "ui/restart_level.h"
 #include "ui/ui_sounds.h"
 
@@ -69,6 +72,12 @@ void AnimationManager::SetChildActive(std::string_view path, bool active) const 
 // --- Opening ---
 
 void AnimationManager::OnEnable() {
+  // A level whose file does not load is never offered: the popup does not open (a notice says
+  // why).
+  if (Is("MenuPlay") && !ChosenLevelLoads()) {
+    gameObject().SetActive(false);
+    return;
+  }
   if (PlayOnShow) ui::PlaySwish(0);
   if (Is("MenuPlay")) ShowStoredStars();
   if (Is("PreFailed")) OpenContinueOffer();
@@ -131,26 +140,62 @@ void AnimationManager::OnFinished() {
 
 // --- Closing ---
 
+namespace {
+
+// The result of the level just won, as the complete popup shows it.
+struct WonLevel {
+  uint32_t level = 0, score = 0, stars = 0;
+};
+
+WonLevel ShownResult() {
+  WonLevel won;
+  if (engine::GameObject* label = engine::GameObject::Find("CompleteLevel")) {
+    if (auto* counter = label->GetComponent<Counter_>())
+      won.level = static_cast<uint32_t>(counter->completeNum);
+  }
+  won.score = static_cast<uint32_t>(LevelManager::Score);
+  won.stars = Engine() ? static_cast<uint32_t>(Engine()->stars) : 0;
+  return won;
+}
+
+// Leaving the complete popup: to the map, with the next level's popup when the map has one.
+void LeaveWonLevel() {
+  LevelManager* lm = Engine();
+  if (!lm) return;
+  lm->gameStatus(GameState::Map);
+  engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
+  engine::Settings::Save();
+  lm->LoadLevel();
+  // After the last level of the map there is no popup to open.
+  if (lm->currentLevel <= LevelButtonCount()) ShowGlobalPanel("MenuPlay");
+}
+
+}  // namespace
+
+// Every way out of a level's end popup leads back to the map with the session idle, so that
+// the map's levels and main buttons work again: the complete popup (Next or its X) reports the
+// result, which moves the session from S_RESULT to S_IDLE; the failed popup gives the level up.
+// Closing the pause popup resumes play as its Play button does.
 void AnimationManager::CloseMenu() {
   ui::PlayClick();
   if (Is("MenuPreGameOver")) ShowGameOver();
+  std::optional<WonLevel> won;
   if (Is("MenuComplete")) {
-    if (LevelManager* lm = Engine()) {
-      lm->gameStatus(GameState::Map);
-      engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
-      engine::Settings::Save();
-      lm->LoadLevel();
-      // After the last level of the map there is no popup to open.
-      if (lm->currentLevel <= LevelButtonCount()) ShowGlobalPanel("MenuPlay");
-    }
+    if (SessionIn("S_RESULT")) won = ShownResult();
+    LeaveWonLevel();
   }
-  if (Is("MenuFailed")) SetStatus(GameState::Map);
+  if (Is("MenuFailed")) {
+    SetStatus(GameState::Map);
+    GamState::setState(GamState::StateNumber("S_IDLE"));
+  }
   if (engine::SceneManager::activeSceneName() == "game" && StatusIs(GameState::Pause))
-    SetStatus(GameState::WaitAfterClose);
+    SetStatus(GameState::Playing);
   ui::PlaySwish(1);
   gameObject().SetActive(false);
   SetChildActive("Image/Video", true);
   if (SessionIn("S_MENU")) GamState::nextState();
+  // Last, since a failing report raises the server's error after the session has moved on.
+  if (won) GamState::checkResult(won->level, won->score, won->stars);
 }
 
 // --- Level flow buttons ---
@@ -160,38 +205,34 @@ void AnimationManager::Play() {
   if (Is("MenuPreGameOver")) {
     BuyGems();
   } else if (Is("MenuFailed")) {
-    SetStatus(GameState::Map);
+    CloseMenu();  // back to the map, the level given up
   } else if (Is("MenuPlay")) {
     if (!SessionIn("S_IDLE")) return;
     engine::Log("play lase life : ", InitScript::lifes());
-    if (InitScript::lifes() >= 1) {
-      SetStatus(GameState::PrepareGame);
-      CloseMenu();
-      GamState::nextState();
-    } else {
-      BuyLifeShop();
+    switch (StartChosenLevel()) {
+      case LevelStart::Started:
+      case LevelStart::Unplayable:
+        CloseMenu();
+        break;
+      case LevelStart::NoLife:
+        BuyLifeShop();
+        break;
     }
   } else if (Is("MenuPause")) {
-    CloseMenu();
-    SetStatus(GameState::Playing);
+    CloseMenu();  // resumes play
   }
 }
 
+// Closing the popup reports the result and leaves for the map and the next level's popup.
 void AnimationManager::Next() {
-  int completed = 0;
-  if (engine::GameObject* label = engine::GameObject::Find("CompleteLevel")) {
-    if (auto* counter = label->GetComponent<Counter_>()) completed = counter->completeNum;
-  }
-  // The result is the one of the level just won; leaving for the map loads the next level.
-  const int score = LevelManager::Score;
-  const int stars = Engine() ? Engine()->stars : 0;
   ui::PlayClick();
   CloseMenu();
-  GamState::checkResult(static_cast<uint32_t>(completed), static_cast<uint32_t>(score),
-                        static_cast<uint32_t>(stars));
 }
 
+// The scene is loaded again and the same level starts afresh (RestartLevel). Game time runs
+// again first: "again" is pressed on the pause popup too, where it stands still.
 void AnimationManager::Again() {
+  engine::Time::timeScale(1.0f);
   engine::GameObject* holder = engine::GameObject::Create("RestartLevel");
   holder->AddComponent<RestartLevel>();
   engine::SceneManager::LoadScene(engine::SceneManager::activeSceneName());

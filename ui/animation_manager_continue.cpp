@@ -33,7 +33,13 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
   engine::Animator* banner = Banner();
   // Only while the banner waits for the player, and only with the price in hand.
   if (!banner || banner->speed() != 0.0f) return;
-  if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
+  if (!InitScript::Instance) return;
+  // Too few gems: the gem shop opens over the offer, which keeps waiting (as a boost icon
+  // without boosts opens the boost shop).
+  if (InitScript::Gems < GamState::LifePize) {
+    BuyGems();
+    return;
+  }
   InitScript::Instance->SpendGems(GamState::LifePize);
   if (engine::Button* pressed = button ? button->GetComponent<engine::Button>() : nullptr)
     pressed->interactable = false;

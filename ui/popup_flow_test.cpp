@@ -12,6 +12,7 @@
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
+#include "ui/player_notice.h"
 #include "ui/ui_test_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(PopupFlowTest, PlayWithALifePreparesTheLevelAndMovesTheSessionToGame) {
   EXPECT_EQ(GamState::getState(), State("S_GAME"));
   EXPECT_EQ(lm().gameStatus(), GameState::PrepareGame);
   EXPECT_TRUE(IsShown("Canvas/PrePlay"));
-  EXPECT_EQ(InitScript::lifes(), 1) << "starting a level takes no life";
+  EXPECT_EQ(InitScript::lifes(), 0) << "starting a level takes a life (a win gives it back)";
   // The targets popup's opening ends: the board is built.
   RunSeconds(2.0f);
   EXPECT_FALSE(IsShown("Canvas/PrePlay"));
@@ -74,11 +75,16 @@ TEST_F(PopupFlowTest, PauseStopsTimeAndPlayResumes) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
-TEST_F(PopupFlowTest, ClosingThePausePopupWaitsAfterClose) {
+// Its X closes the pause popup as Resume does: a status that nothing leaves would freeze the
+// level for good.
+TEST_F(PopupFlowTest, ClosingThePausePopupResumesPlay) {
   Playing(10);
+  lm().gameStatus(GameState::Pause);
   Show("CanvasGlobal/MenuPause");
   Call("CanvasGlobal/MenuPause", "CloseMenu");
-  EXPECT_EQ(lm().gameStatus(), GameState::WaitAfterClose);
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuPause"));
+  EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(PopupFlowTest, EscapeClosesAMapPopupWithoutQuittingButNotPause) {
@@ -115,6 +121,19 @@ TEST_F(PopupFlowTest, LevelPopupShowsTheStoredStars) {
           << "stored " << c.stored << ", star " << i;
     Object("CanvasGlobal/MenuPlay").SetActive(false);
   }
+}
+
+// A level whose file does not load is refused with a notice: its popup does not open, so it
+// can never be played on the board of the level before.
+TEST_F(PopupFlowTest, ALevelThatDoesNotLoadIsRefusedWithANotice) {
+  engine::Settings::SetInt("OpenLevel", 999);
+  Show("CanvasGlobal/MenuPlay", 0.1f);
+  EXPECT_FALSE(IsShown("CanvasGlobal/MenuPlay"));
+  EXPECT_EQ(PlayerNotice::CurrentText(),
+            "Level 999 cannot be played: its level file does not load.");
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  RunSeconds(PlayerNotice::kShowSeconds + 0.5f);
+  EXPECT_EQ(PlayerNotice::CurrentText(), "") << "the notice goes after a while";
 }
 
 // --- The offer to continue ---
@@ -183,6 +202,7 @@ TEST_F(ContinueOfferTest, TooFewGemsBuysNothing) {
   EXPECT_EQ(GamState::G_Gems, 11u);
   EXPECT_EQ(lm().Limit, 0);
   EXPECT_EQ(Banner().speed(), 0.0f) << "the offer still stands";
+  EXPECT_TRUE(IsShown("CanvasGlobal/GemsShop")) << "the gem shop opens, as the boost shop does";
 }
 
 TEST_F(ContinueOfferTest, GivingUpEndsTheLevel) {
@@ -219,18 +239,28 @@ TEST_F(PopupFlowTest, CompletePopupShowsTheEarnedStarsOneByOne) {
   EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete/Image/Star3"));
 }
 
+// Next and the popup's X leave alike: to the next level's popup, the result reported and the
+// session idle again.
 TEST_F(PopupFlowTest, NextGoesToTheNextLevelsPopupAndReportsTheResult) {
-  GamState::setState(State("S_RESULT"));
-  LevelManager::Score = 3450;
-  lm().stars = 3;
-  Show("CanvasGlobal/MenuComplete");
-  Call("CanvasGlobal/MenuComplete", "Next");
-  EXPECT_EQ(lm().gameStatus(), GameState::Map);
-  EXPECT_EQ(engine::Settings::GetInt("OpenLevel"), 2);
-  EXPECT_EQ(lm().currentLevel, 2);
-  EXPECT_TRUE(IsShown("CanvasGlobal/MenuPlay"));
-  EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete"));
-  EXPECT_TRUE(world().log().Contains("checkResult1/3450/3/"));
+  for (const char* leave : {"Next", "CloseMenu"}) {
+    SCOPED_TRACE(leave);
+    engine::Settings::SetInt("OpenLevel", 1);
+    lm().LoadLevel();
+    Object("CanvasGlobal/MenuPlay").SetActive(false);
+    world().log().Clear();
+    GamState::setState(State("S_RESULT"));
+    LevelManager::Score = 3450;
+    lm().stars = 3;
+    Show("CanvasGlobal/MenuComplete");
+    Call("CanvasGlobal/MenuComplete", leave);
+    EXPECT_EQ(lm().gameStatus(), GameState::Map);
+    EXPECT_EQ(engine::Settings::GetInt("OpenLevel"), 2);
+    EXPECT_EQ(lm().currentLevel, 2);
+    EXPECT_TRUE(IsShown("CanvasGlobal/MenuPlay"));
+    EXPECT_FALSE(IsShown("CanvasGlobal/MenuComplete"));
+    EXPECT_TRUE(world().log().Contains("checkResult1/3450/3/"));
+    EXPECT_EQ(GamState::getState(), State("S_IDLE"));
+  }
 }
 
 TEST_F(PopupFlowTest, ClosingTheCompletePopupOfTheLastLevelOpensNoPopup) {
@@ -247,9 +277,11 @@ TEST_F(PopupFlowTest, FailedPopupReturnsToTheMap) {
   Playing(0);
   lm().gameStatus(GameState::GameOver);
   Show("CanvasGlobal/MenuFailed");
+  GamState::setState(State("S_GAME"));
   Call("CanvasGlobal/MenuFailed", "CloseMenu");
   EXPECT_EQ(lm().gameStatus(), GameState::Map);
   EXPECT_FALSE(IsShown("CanvasGlobal/MenuFailed"));
+  EXPECT_EQ(GamState::getState(), State("S_IDLE")) << "the map's levels and buttons work again";
 }
 
 TEST_F(PopupFlowTest, SoundSwitchFlipsTheEffectsAndStoresIt) {
@@ -312,15 +344,23 @@ class RestartLevelTest : public UiTest {
   static engine::GameObject* Holder() { return engine::GameObject::Find("RestartLevel"); }
 };
 
-TEST_F(RestartLevelTest, WithALifeThePlayerLandsOnTheMap) {
+// "Again" plays the same level again (with a new life), and game time runs again even when it
+// was pressed on the pause popup.
+TEST_F(RestartLevelTest, WithALifeTheSameLevelStartsAgain) {
   InitScript::lifes(2);
+  engine::Settings::SetInt("OpenLevel", 3);
+  engine::Time::timeScale(0.0f);
   Call("CanvasGlobal/MenuFailed", "Again");
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   RunFrames(1);
   ASSERT_NE(Holder(), nullptr) << "the helper waits for the reloaded scene";
   Reload();
   EXPECT_TRUE(world().log().Contains("restart"));
-  EXPECT_TRUE(world().log().Contains("SPEND111"));
   EXPECT_EQ(Holder(), nullptr) << "the helper removes itself";
+  EXPECT_EQ(lm().gameStatus(), GameState::PrepareGame);
+  EXPECT_EQ(lm().currentLevel, 3);
+  EXPECT_EQ(GamState::getState(), GamState::StateNumber("S_GAME"));
+  EXPECT_EQ(InitScript::lifes(), 1);
 }
 
 TEST_F(RestartLevelTest, WithoutLivesTheLifeShopOpens) {
@@ -330,7 +370,8 @@ TEST_F(RestartLevelTest, WithoutLivesTheLifeShopOpens) {
   engine::Settings::SetInt("Lifes", 0);
   Reload();
   EXPECT_TRUE(IsShown("CanvasGlobal/LiveShop"));
-  EXPECT_FALSE(world().log().Contains("SPEND111"));
+  EXPECT_EQ(lm().gameStatus(), GameState::Map);
+  EXPECT_EQ(GamState::getState(), GamState::StateNumber("S_IDLE"));
 }
 
 }  // namespace

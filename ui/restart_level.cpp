@@ -4,8 +4,11 @@
 #include "economy/init_script.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/settings.h"
 #include "level/level_manager.h"
+#include "session/gam_state.h"
 #include "ui/animation_manager.h"
+#include "ui/level_start.h"
 #include "ui/ui_sounds.h"
 
 void RestartLevel::Awake() {
@@ -26,17 +29,28 @@ void RestartLevel::OnDisable() {
 engine::Routine RestartLevel::AfterLoad(std::string scene) {
   co_await engine::WaitUntil([] { return static_cast<bool>(LevelManager::THIS); });
   if (scene != "game") co_return;
+  // One frame more: the reloaded scene has shown its map, which the level then leaves.
+  co_await engine::NextFrame{};
   engine::Log("restart");
   StartGame();
   engine::Destroy(&gameObject());
 }
 
+// The same level again, with a new life; without one (or when its file no longer loads) the
+// player stays on the map with the session idle, and the life shop opens when lives are short.
 void RestartLevel::StartGame() {
-  if (InitScript::lifes() >= 1) {
-    engine::Log("SPEND111");
-    return;
+  switch (StartChosenLevel()) {
+    case LevelStart::Started:
+      engine::Log("restart: level ", engine::Settings::GetInt("OpenLevel"), " again");
+      return;
+    case LevelStart::NoLife:
+      GamState::setState(GamState::StateNumber("S_IDLE"));
+      BuyLifeShop();
+      return;
+    case LevelStart::Unplayable:
+      GamState::setState(GamState::StateNumber("S_IDLE"));
+      return;
   }
-  BuyLifeShop();
 }
 
 void RestartLevel::BuyLifeShop() {

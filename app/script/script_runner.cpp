@@ -247,10 +247,14 @@ int ScriptRunner::Record(const ScriptLine&) {
   try {
     const User::GetUserInfoReply reply = ServerApi::Instance->GetUserInfo();
     const auto& info = reply.data().info_data();
+    nlohmann::ordered_json stars = nlohmann::ordered_json::object();
+    for (const User::StageInfo& stage : reply.data().stagelist())
+      stars[std::to_string(stage.stagenum())] = stage.star_count();
     record_ = {{"gems", info.coin_a()},
                {"colorBomb", info.item_a()},
                {"stripes", info.item_b()},
-               {"packages", info.item_c()}};
+               {"packages", info.item_c()},
+               {"stars", stars}};
   } catch (const ServerError&) {
   }
   return kScriptPassed;

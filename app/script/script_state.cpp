@@ -1,6 +1,7 @@
 // Building the script state from the live game.
 #include "app/script/script_state.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/script/script_targets.h"
@@ -8,9 +9,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "level/level_manager.h"
+#include "map/levels_map.h"
+#include "map/map_level.h"
 #include "session/gam_state.h"
+#include "ui/player_notice.h"
 
 namespace prismdrop::script {
 
@@ -60,12 +65,28 @@ void AddLevel(nlohmann::ordered_json& j) {
                !lm->ingredientFly() && lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished();
 }
 
+// The map's level buttons and the furthest open one.
+void AddMap(nlohmann::ordered_json& j) {
+  int buttons = 0, open = 0;
+  if (engine::GameObject* levels = engine::GameObject::Find("LevelsMap/Levels")) {
+    for (engine::Transform* child : levels->transform().children()) {
+      const MapLevel* level = child->gameObject().GetComponent<MapLevel>();
+      if (!level) continue;
+      ++buttons;
+      if (!LevelsMap::IsLevelLocked(level->Number)) open = std::max(open, level->Number);
+    }
+  }
+  j["mapLevels"] = buttons;
+  j["openLevels"] = open;
+}
+
 }  // namespace
 
 nlohmann::ordered_json GameStateJson(const StateExtras& extras) {
   nlohmann::ordered_json j;
   j["scene"] = engine::SceneManager::activeSceneName();
   AddLevel(j);
+  j["timeScale"] = engine::Time::timeScale();
   j["sessionState"] = SessionStateName();
   j["gems"] = GamState::G_Gems;
   j["lives"] = InitScript::lifes();
@@ -73,7 +94,9 @@ nlohmann::ordered_json GameStateJson(const StateExtras& extras) {
                 {"stripes", GamState::Item_Stripes},
                 {"packages", GamState::Item_Packages}};
   j["stars"] = StoredStars();
+  AddMap(j);
   j["panels"] = OpenPanels();
+  j["message"] = PlayerNotice::CurrentText();
   j["serverUp"] = extras.serverUp;
   if (extras.record) j["record"] = *extras.record;
   if (extras.withButtons) j["buttons"] = PressableButtons();

@@ -5,7 +5,7 @@ the castle) joined by one winding road, written to assets/sprites/map/world_01 .
 units with the map's bottom edge at y = -6.4 and its centre line at x = 0. Imported by
 make_map.py, which writes the map template from the same road.
 """
-import math, random, json
+import math, os, random, json
 W, TILE, NT = 720, 1280, 4
 H = TILE * NT
 # Picture pixels per world unit: the map is 8 units wide, as wide as the camera shows it.
@@ -46,7 +46,15 @@ def at_arc(s):
     return road[-1]
 start_s = next(arc[i] for i, p in enumerate(road) if p[1] <= H - 330)
 end_s = next(arc[i] for i, p in enumerate(road) if p[1] <= 440)
-NLEV = 45
+# One level button per shipped level: the level files assets/Levels/1.txt, 2.txt ... up to the
+# first number missing (0.txt is the showcase level the map never opens).
+def shipped_level_count():
+    levels = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Levels")
+    n = 0
+    while os.path.exists(os.path.join(levels, "%d.txt" % (n + 1))):
+        n += 1
+    return n
+NLEV = shipped_level_count()
 levels_svg = [at_arc(start_s + (end_s - start_s) * i / (NLEV - 1)) for i in range(NLEV)]
 
 # ---- colours by height: meadow, lagoon, forest, snow ----------------------------------------

@@ -1,0 +1,41 @@
+// The checks and steps of starting a level.
+#include "ui/level_start.h"
+
+#include <string>
+
+#include "economy/init_script.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "level/level_manager.h"
+#include "session/gam_state.h"
+#include "ui/player_notice.h"
+
+namespace {
+
+int ChosenLevel() {
+  const int level = engine::Settings::GetInt("OpenLevel");
+  return level == 0 ? 1 : level;  // a stored 0 means level 1 to the level engine
+}
+
+}  // namespace
+
+bool ChosenLevelLoads() {
+  LevelManager* lm = LevelManager::THIS.get();
+  if (!lm) return false;
+  if (!lm->levelLoaded || lm->currentLevel != ChosenLevel()) lm->LoadLevel();
+  if (lm->levelLoaded) return true;
+  engine::LogError("LEVEL: level ", lm->currentLevel, " is refused: ", lm->lastParse().error);
+  PlayerNotice::Show("Level " + std::to_string(lm->currentLevel) +
+                     " cannot be played: its level file does not load.");
+  return false;
+}
+
+LevelStart StartChosenLevel() {
+  LevelManager* lm = LevelManager::THIS.get();
+  if (!lm || !ChosenLevelLoads()) return LevelStart::Unplayable;
+  if (InitScript::lifes() < 1) return LevelStart::NoLife;
+  if (InitScript::Instance) InitScript::Instance->SpendLife(1);
+  lm->gameStatus(GameState::PrepareGame);
+  GamState::setState(GamState::StateNumber("S_GAME"));
+  return LevelStart::Started;
+}
