@@ -78,12 +78,12 @@ bool BoardQuiet(const LevelManager& lm) {
          lm.IsAllItemsFallDown() && lm.IsAllDestoyFinished();
 }
 
-// The level has ended for the bot: won, lost, or waiting on the offer to continue; or the
-// player is no longer in a level at all.
+// The bot plays on while the level is played or moves on by itself; it stops once the level is
+// won or lost, waits on the offer to continue, is paused, or the player has left it.
 bool LevelEnded(const LevelManager& lm) {
   const GameState s = lm.gameStatus();
-  return s == GameState::Win || s == GameState::GameOver || s == GameState::PreFailed ||
-         s == GameState::Map;
+  return s != GameState::Playing && s != GameState::PrepareGame && s != GameState::WaitForPopup &&
+         s != GameState::RegenLevel && s != GameState::PreWinAnimations;
 }
 
 std::optional<engine::Vector2> ScreenOfWorld(engine::Vector3 world) {

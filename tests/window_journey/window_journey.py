@@ -598,7 +598,8 @@ class Journey:
                     "stored stars of level 1: %s" % g.setting("Level.001.StarsCount"))
         self.expect(g.setting("Score1") == self.score,
                     "stored score of level 1: %s" % g.setting("Score1"))
-        self.lives = min(5, START_LIVES + 1)  # a won level gives a life back
+        # Starting took a life; the win gave it back.
+        self.lives = START_LIVES
         self.expect(g.setting("Lifes") == self.lives,
                     "lives after the win: %s, expected %d" % (g.setting("Lifes"), self.lives))
 
@@ -631,8 +632,9 @@ class Journey:
         g.wait_log(r"^LEVEL: game status Map$", 30)
         wait_screen(g, "map-after-loss", lambda im: not popup_open(im) and
                     si.share(im, (0, 0, WIDTH, 800), "green") > 0.3, 20, "the map")
+        self.lives -= 1  # the lost level kept the life its start took
         self.expect(g.setting("Lifes") == self.lives,
-                    "lives changed by the loss: %s" % g.setting("Lifes"))
+                    "lives after the loss: %s, expected %d" % (g.setting("Lifes"), self.lives))
         self.expect(not g.setting("Level.002.StarsCount", 0), "level 2 has stars after a loss")
 
     def quit_first_run(self):
