@@ -31,7 +31,7 @@
 #include "map/map_level.h"
 #include "session/android_api.h"
 #include "tests/game_run_fixture.h"
-#include "tools/prismdrop-sim/policy.h"
+#include "level/autoplay_policy.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/player_notice.h"
 
 namespace {

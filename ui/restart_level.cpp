@@ -1,12 +1,12 @@
 // RestartLevel: the object that outlives the reload after "again".
 #include "ui/restart_level.h"
 
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "level/level_manager.h"
-#include "session/gam_state.h"
 #include "ui/animation_manager.h"
 #include "ui/level_start.h"
 #include "ui/ui_sounds.h"

@@ -15,9 +15,9 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/graphics.h"
+#include "level/autoplay_policy.h"
 #include "level/level_manager.h"
 #include "net/server_api.h"
-#include "tools/prismdrop-sim/policy.h"
 
 namespace prismdrop::script {
 

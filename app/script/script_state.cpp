@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/script/script_targets.h"
+#include "common/gam_state.h"
 #include "economy/init_script.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -14,7 +15,6 @@
 #include "level/level_manager.h"
 #include "map/levels_map.h"
 #include "map/map_level.h"
-#include "session/gam_state.h"
 #include "ui/player_notice.h"
 
 namespace prismdrop::script {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/resources.h"
-#include "tools/prismdrop-sim/policy.h"
+#include "level/autoplay_policy.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
 namespace sim {

@@ -10,8 +10,8 @@
 #include "engine/testing/test_world.h"
 #include "level/board_text.h"
 #include "level/level_manager.h"
+#include "level/swap_direction.h"
 #include "level/target_list.h"
-#include "tools/prismdrop-sim/moves.h"
 
 namespace sim {
 

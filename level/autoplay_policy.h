@@ -1,13 +1,15 @@
 // The autoplay bot's player: on the board as it stands, the legal swap that best serves the
 // level's goals. A swap is legal when the game's own swap rules let it stand; it is judged by the
 // lines it makes, the special pieces it earns or fires and what its lines do for the open goals.
+// It plays for the simulator's autoplay (tools/prismdrop-sim, whose namespace it keeps) and for
+// the scripted client's `bot`.
 #pragma once
 
 #include <optional>
 
 #include "board/board_grid.h"
 #include "level/level_manager.h"
-#include "tools/prismdrop-sim/moves.h"
+#include "level/swap_direction.h"
 
 namespace sim {
 

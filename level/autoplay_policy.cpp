@@ -1,5 +1,5 @@
 // Judging every swap on a snapshot of the board with the game's run search and swap rules.
-#include "tools/prismdrop-sim/policy.h"
+#include "level/autoplay_policy.h"
 
 #include "board/item.h"
 #include "board/run_search.h"

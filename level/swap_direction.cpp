@@ -1,5 +1,5 @@
 // Naming a move's direction and finding the cell it drags onto.
-#include "tools/prismdrop-sim/moves.h"
+#include "level/swap_direction.h"
 
 #include "level/level_manager.h"
 

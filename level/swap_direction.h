@@ -1,5 +1,5 @@
 // A player's move on the board: one piece dragged one cell left, right, up or down. Shared by the
-// simulator, its policy and the scripted client, none of which needs more than this to name one.
+// simulator, the autoplay policy and the scripted client (in the simulator's namespace).
 #pragma once
 
 #include <optional>
