@@ -157,8 +157,8 @@ bool GameServerConnection::RestartEmbedded(std::string* error,
   }
   if (embedded_) return true;
   try {
-    embedded_ = std::make_unique<server::EmbeddedServer>(dataDir_.string(),
-                                                         server::LogLevel::kWarn, embeddedPort_);
+    embedded_ = std::make_unique<server::EmbeddedServer>(dataDir_.string(), server::LogLevel::kWarn,
+                                                         embeddedPort_);
   } catch (const std::exception& failure) {
     *error = std::string("the embedded game server cannot start again: ") + failure.what();
     return false;

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "level/level_manager.h"
-#include "ui/player_notice.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ bool ChosenLevelLoads() {
   if (!lm->levelLoaded || lm->currentLevel != ChosenLevel()) lm->LoadLevel();
   if (lm->levelLoaded) return true;
   engine::LogError("LEVEL: level ", lm->currentLevel, " is refused: ", lm->lastParse().error);
-  PlayerNotice::Show("Level " + std::to_string(lm->currentLevel) +
-                     " cannot be played: its level file does not load.");
+  Notice::Show("Level " + std::to_string(lm->currentLevel) +
+               " cannot be played: its level file does not load.");
   return false;
 }
 

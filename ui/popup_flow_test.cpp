@@ -12,7 +12,7 @@
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
-#include "ui/player_notice.h"
+#include "ui/notice.h"
 #include "ui/ui_test_fixture.h"
 
 namespace {
@@ -129,11 +129,10 @@ TEST_F(PopupFlowTest, ALevelThatDoesNotLoadIsRefusedWithANotice) {
   engine::Settings::SetInt("OpenLevel", 999);
   Show("CanvasGlobal/MenuPlay", 0.1f);
   EXPECT_FALSE(IsShown("CanvasGlobal/MenuPlay"));
-  EXPECT_EQ(PlayerNotice::CurrentText(),
-            "Level 999 cannot be played: its level file does not load.");
+  EXPECT_EQ(Notice::CurrentText(), "Level 999 cannot be played: its level file does not load.");
   EXPECT_EQ(lm().gameStatus(), GameState::Map);
-  RunSeconds(PlayerNotice::kShowSeconds + 0.5f);
-  EXPECT_EQ(PlayerNotice::CurrentText(), "") << "the notice goes after a while";
+  RunSeconds(Notice::kShowSeconds + 0.5f);
+  EXPECT_EQ(Notice::CurrentText(), "") << "the notice goes after a while";
 }
 
 // --- The offer to continue ---

@@ -15,7 +15,7 @@
 #include "level/level_manager.h"
 #include "map/levels_map.h"
 #include "map/map_level.h"
-#include "ui/player_notice.h"
+#include "ui/notice.h"
 
 namespace prismdrop::script {
 
@@ -96,7 +96,7 @@ nlohmann::ordered_json GameStateJson(const StateExtras& extras) {
   j["stars"] = StoredStars();
   AddMap(j);
   j["panels"] = OpenPanels();
-  j["message"] = PlayerNotice::CurrentText();
+  j["message"] = Notice::CurrentText();
   j["serverUp"] = extras.serverUp;
   if (extras.record) j["record"] = *extras.record;
   if (extras.withButtons) j["buttons"] = PressableButtons();
