@@ -1,6 +1,8 @@
 // Reading script lines: the commands and their arguments, and the reasons for malformed lines.
 #include "app/script/script_lines.h"
 
+#include "app/script/script_targets.h"
+
 #include <gtest/gtest.h>
 
 namespace prismdrop::script {
@@ -65,6 +67,16 @@ TEST(ScriptLines, AWholeScriptStopsAtItsFirstMalformedLine) {
   lines.clear();
   EXPECT_FALSE(ParseScript("wait 1\nkey back\nfly\nprint\n", &lines, &error));
   EXPECT_NE(error.find("line 3: "), std::string::npos) << error;
+}
+
+TEST(ScriptTargets, ANameIsTheObjectsNameWithSomeOfItsAncestorsInOrder) {
+  const std::string play = "CanvasGlobal/MenuPlay/Image/Play";
+  for (const char* name : {"Play", "Image/Play", "MenuPlay/Play", "CanvasGlobal/MenuPlay/Play",
+                           "CanvasGlobal/MenuPlay/Image/Play"})
+    EXPECT_TRUE(PathMatches(play, name)) << name;
+  for (const char* name : {"Pla", "MenuPlay", "Play/Image", "MenuPause/Play", "Image/MenuPlay/Play",
+                           "", "CanvasGlobal/MenuPlay/Image/Play/Play"})
+    EXPECT_FALSE(PathMatches(play, name)) << name;
 }
 
 }  // namespace

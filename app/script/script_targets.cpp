@@ -1,6 +1,8 @@
 // Finding what a script taps: UI elements as laid out for the surface, and map level buttons.
 #include "app/script/script_targets.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/transform.h"
@@ -54,6 +56,17 @@ std::optional<engine::Vector2> ScreenPointOf(const MapLevel& level) {
   return engine::Vector2{p.x, p.y};
 }
 
+std::vector<std::string> PathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    const size_t end = std::min(path.find('/', begin), path.size());
+    if (end > begin) parts.push_back(path.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return parts;
+}
+
 }  // namespace
 
 std::string ObjectPath(const engine::GameObject& obj) {
@@ -64,9 +77,17 @@ std::string ObjectPath(const engine::GameObject& obj) {
 }
 
 bool PathMatches(const std::string& path, const std::string& name) {
-  if (path == name) return true;
-  return path.size() > name.size() && path.ends_with(name) &&
-         path[path.size() - name.size() - 1] == '/';
+  const std::vector<std::string> have = PathParts(path);
+  const std::vector<std::string> want = PathParts(name);
+  if (want.empty() || have.empty() || have.back() != want.back()) return false;
+  // The other parts of the name, from the end, each found further up the path.
+  size_t at = have.size() - 1;
+  for (size_t i = want.size() - 1; i-- > 0;) {
+    while (at > 0 && have[at - 1] != want[i]) --at;
+    if (at == 0) return false;
+    --at;
+  }
+  return true;
 }
 
 std::optional<TapTarget> FindTapTarget(const std::string& name) {

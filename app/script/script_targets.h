@@ -17,7 +17,9 @@ namespace prismdrop::script {
 
 // The path of `obj` from its root object ("CanvasGlobal/MenuPlay/Image/Play").
 std::string ObjectPath(const engine::GameObject& obj);
-// True when `path` is `name` or ends with "/" + `name`.
+// True when `name` names the object at `path`: its last part is the object's name and its other
+// parts are ancestors in that order, not necessarily next to each other ("Play",
+// "MenuPlay/Image/Play" and "MenuPlay/Play" all name "CanvasGlobal/MenuPlay/Image/Play").
 bool PathMatches(const std::string& path, const std::string& name);
 
 struct TapTarget {
