@@ -78,6 +78,7 @@ bool GameServerConnection::UseEmbedded(ServerSettings& settings,
   settings.endpoint = embedded_->endpoint();
   embeddedPort_ = embedded_->port();
   databasePath_ = embedded_->database_path();
+  settings.tls = false;  // TLS is for a configured server; the embedded one is plain on loopback
   const bool inMemory = embedded_->start_report().record == Record::kInMemory;
   engine::Log("Server: no server configured; using the embedded game server at ", settings.endpoint,
               " with ",

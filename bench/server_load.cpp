@@ -90,17 +90,28 @@ constexpr Row kRows[] = {
 constexpr size_t kBareRow = 0;
 constexpr size_t kReadsRow = 2;
 constexpr size_t kWritesRow = 3;
-// Measured on prismdrop-server as a child process, whose CPU time can be read apart.
-constexpr Row kSignInRow{"game process", bench::Scenario::kSignIn};
+// Measured on prismdrop-server as a child process, whose CPU time can be read apart: echo for
+// scale, then platform sign-ins.
+constexpr Row kProcessRows[] = {
+    {"game process", bench::Scenario::kEcho},
+    {"game process", bench::Scenario::kSignIn},
+};
+constexpr size_t kSignInRow = 1;
+
+// A row measured on the child process, with the server's CPU time.
+struct ProcessRow {
+  bench::LoadResult load;
+  double cpu_share = 0;  // server CPU seconds per wall second during the row
+  double calls_per_cpu_second() const {
+    return cpu_share > 0 ? load.calls_per_second() / cpu_share : 0;
+  }
+};
 
 // What one round measured: every row, the commit rate beside them, and the two ratios.
 struct Round {
   std::vector<bench::LoadResult> rows;
-  bench::LoadResult sign_in;
-  double sign_in_cpu_share = 0;  // server CPU seconds per wall second during the sign-in row
-  double sign_ins_per_cpu_second() const {
-    return sign_in_cpu_share > 0 ? sign_in.calls_per_second() / sign_in_cpu_share : 0;
-  }
+  std::vector<ProcessRow> process_rows;
+  double sign_ins_per_cpu_second() const { return process_rows[kSignInRow].calls_per_cpu_second(); }
   double commit_rate = 0;
   double reads_ratio() const {
     return rows[kReadsRow].calls_per_second() / rows[kBareRow].calls_per_second();
@@ -168,7 +179,7 @@ int main(int argc, char** argv) {
     players =
         bench::RegisterPlayers(endpoint, "load-" + std::to_string(::getpid()), options.clients);
   }
-  const std::vector<bench::Player> anonymous(static_cast<size_t>(options.clients));
+  std::vector<bench::Player> anonymous(static_cast<size_t>(options.clients));
   std::vector<bench::Player> sign_in_players;
   {
     bench::ServerChild child(folder.string());
@@ -185,7 +196,7 @@ int main(int argc, char** argv) {
     Round& round = rounds.emplace_back();
     const std::string label = std::to_string(r);
     const auto measure_row = [&](const Row& row, const std::string& endpoint,
-                                 const std::vector<bench::Player>& as) {
+                                 std::vector<bench::Player>& as) {
       round.rows.push_back(
           bench::RunLoad(endpoint, row.scenario, as, warmup, measure, options.threads));
       const bench::LoadResult& result = round.rows.back();
@@ -204,18 +215,22 @@ int main(int argc, char** argv) {
     }
     {
       bench::ServerChild child(folder.string());
-      const double cpu_before = child.CpuSeconds();
-      const auto wall_before = std::chrono::steady_clock::now();
-      round.sign_in = bench::RunLoad(child.endpoint(), kSignInRow.scenario, sign_in_players, warmup,
-                                     measure, options.threads);
-      const double wall =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
-      round.sign_in_cpu_share = (child.CpuSeconds() - cpu_before) / wall;
-      PrintRow(label.c_str(), kSignInRow.target, kSignInRow.scenario,
-               round.sign_in.calls_per_second(), round.sign_in.p50_ms, round.sign_in.p99_ms,
-               round.sign_in.errors);
-      std::printf("%-8s sign-ins per server CPU second: %.0f (server CPU %.2f cores)\n",
-                  label.c_str(), round.sign_ins_per_cpu_second(), round.sign_in_cpu_share);
+      for (const Row& row : kProcessRows) {
+        ProcessRow& measured = round.process_rows.emplace_back();
+        const double cpu_before = child.CpuSeconds();
+        const auto wall_before = std::chrono::steady_clock::now();
+        measured.load =
+            bench::RunLoad(child.endpoint(), row.scenario,
+                           row.scenario == bench::Scenario::kEcho ? anonymous : sign_in_players,
+                           warmup, measure, options.threads);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+        measured.cpu_share = (child.CpuSeconds() - cpu_before) / wall;
+        PrintRow(label.c_str(), row.target, row.scenario, measured.load.calls_per_second(),
+                 measured.load.p50_ms, measured.load.p99_ms, measured.load.errors);
+        std::printf("%-8s   per server CPU second: %.0f (server CPU %.2f cores)\n", label.c_str(),
+                    measured.calls_per_cpu_second(), measured.cpu_share);
+      }
     }
     round.commit_rate = SqliteCommitRate(folder.string(), 1s);
     std::printf(
@@ -240,10 +255,18 @@ int main(int argc, char** argv) {
              errors);
     if (i != kBareRow) worst_p99 = std::max(worst_p99, p99);
   }
-  PrintRow("median", kSignInRow.target, kSignInRow.scenario,
-           MedianOf(rounds, [](const Round& round) { return round.sign_in.calls_per_second(); }),
-           MedianOf(rounds, [](const Round& round) { return round.sign_in.p50_ms; }),
-           MedianOf(rounds, [](const Round& round) { return round.sign_in.p99_ms; }), 0);
+  for (size_t i = 0; i < std::size(kProcessRows); ++i) {
+    const auto get = [i](auto field) {
+      return [i, field](const Round& round) { return field(round.process_rows[i]); };
+    };
+    PrintRow("median", kProcessRows[i].target, kProcessRows[i].scenario,
+             MedianOf(rounds, get([](const ProcessRow& x) { return x.load.calls_per_second(); })),
+             MedianOf(rounds, get([](const ProcessRow& x) { return x.load.p50_ms; })),
+             MedianOf(rounds, get([](const ProcessRow& x) { return x.load.p99_ms; })), 0);
+    std::printf(
+        "           per server CPU second: %.0f\n",
+        MedianOf(rounds, get([](const ProcessRow& x) { return x.calls_per_cpu_second(); })));
+  }
   std::printf("\nSQLite single-row commits (WAL, synchronous=FULL, one writer): %.0f/s\n",
               MedianOf(rounds, [](const Round& round) { return round.commit_rate; }));
   std::printf("reads / bare echo:          %5.1f %%  (goal >= 50 %%)\n",

@@ -57,6 +57,7 @@ class SimulatedPlayer {
 
   // Starts the player's next call, or stops when the run is over.
   void Next();
+  const Player& player() const { return player_; }
   // A sign-in answered: later calls use its token, as the game does (a player keeps only its
   // newest sessions, so the first token does not last a long run).
   void SignedIn(const GameServerAuth::GameServerAuthReply& reply) {
@@ -276,9 +277,9 @@ const char* ScenarioName(Scenario scenario) {
   return "?";
 }
 
-LoadResult RunLoad(const std::string& endpoint, Scenario scenario,
-                   const std::vector<Player>& players, std::chrono::milliseconds warmup,
-                   std::chrono::milliseconds measure, int threads) {
+LoadResult RunLoad(const std::string& endpoint, Scenario scenario, std::vector<Player>& players,
+                   std::chrono::milliseconds warmup, std::chrono::milliseconds measure,
+                   int threads) {
   Shared shared;
   std::vector<std::unique_ptr<grpc::CompletionQueue>> queues;
   for (int t = 0; t < threads; ++t) queues.push_back(std::make_unique<grpc::CompletionQueue>());
@@ -307,6 +308,7 @@ LoadResult RunLoad(const std::string& endpoint, Scenario scenario,
   while (shared.in_flight > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (auto& queue : queues) queue->Shutdown();
   for (auto& poller : pollers) poller.join();
+  for (size_t i = 0; i < players.size(); ++i) players[i] = simulated[i]->player();
 
   LoadResult result;
   result.seconds = std::chrono::duration<double>(end - start).count();

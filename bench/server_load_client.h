@@ -42,10 +42,12 @@ struct LoadResult {
 };
 
 // Runs `scenario` against `endpoint` with one simulated player per entry of `players` (each on
-// its own channel), for `warmup` and then `measure`, using `threads` completion queues.
-LoadResult RunLoad(const std::string& endpoint, Scenario scenario,
-                   const std::vector<Player>& players, std::chrono::milliseconds warmup,
-                   std::chrono::milliseconds measure, int threads);
+// its own channel), for `warmup` and then `measure`, using `threads` completion queues. A player
+// that signed in during the run leaves the token of its latest session in `players` (the server
+// keeps only a player's newest sessions, so the older tokens may be revoked).
+LoadResult RunLoad(const std::string& endpoint, Scenario scenario, std::vector<Player>& players,
+                   std::chrono::milliseconds warmup, std::chrono::milliseconds measure,
+                   int threads);
 
 // Registers `count` Google players "<prefix>-<i>" and returns their tokens (blocking calls).
 std::vector<Player> RegisterPlayers(const std::string& endpoint, const std::string& prefix,

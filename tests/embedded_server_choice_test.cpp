@@ -58,6 +58,15 @@ TEST_F(EmbeddedServerChoiceTest, WithNoServerConfiguredTheGameRunsItsOwnOnLoopba
   EXPECT_EQ(Notice::CurrentText(), "") << "the game's own server as it should be: nothing to say";
 }
 
+TEST_F(EmbeddedServerChoiceTest, TlsWithoutAConfiguredServerStillReachesTheEmbeddedOne) {
+  ServerSettings settings = Configured(std::nullopt);
+  settings.tls = true;  // --server-tls or PRISMDROP_SERVER_TLS=1 without --server
+  prismdrop::GameServerConnection connection(settings, world_.dataDir() / "player");
+  ASSERT_TRUE(connection.embedded());
+  connection.api().Init();
+  EXPECT_EQ(connection.api().Echo("ping").msg(), "ping") << "plain text on loopback";
+}
+
 TEST_F(EmbeddedServerChoiceTest, AConfiguredServerIsUsedAndNothingStarts) {
   const auto dataDir = world_.dataDir() / "player";
   prismdrop::GameServerConnection connection(Configured("game.example:9000"), dataDir);
