@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/game_layers.h"
 #include "app/game_server_connection.h"
 #include "app/install_layout.h"
@@ -97,13 +98,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), bad.what());
     return 2;
   }
-  ChooseAssetsFolder(cl->assets);
+  ChooseAssetsFolder(cl->assets);  // a folder or an archive
   if (const auto assets = engine::Resources::Root(); !std::filesystem::exists(assets)) {
     std::fprintf(stderr, "%s: no game data at %s (give --assets DIR)\n", program.c_str(),
                  assets.string().c_str());
     return 1;
   }
-  if (!cl->data.empty()) engine::Settings::SetDataDir(cl->data);
+  if (!engine::Resources::Open(&error)) {  // an archive that cannot be read
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return 1;
+  }
+  const std::filesystem::path dataDir =
+      prismdrop::ChooseDataDir(cl->data, engine::Settings::DataDirFromEnvironment().has_value(),
+                               prismdrop::SystemDataFolder);
+  if (!dataDir.empty()) engine::Settings::SetDataDir(dataDir);
   if (cl->seed) engine::Random::InitState(*cl->seed);
   OpenLogFile();
   // The configured game server, or one run in this process; the facade lives until the end.

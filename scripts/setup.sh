@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libsqlite3-dev sqlite3 libpq-dev postgresql libsodium-dev prometheus-cpp-dev openssl
+  libphysfs-dev libgles2 libegl1 libegl-mesa0 libgl1-mesa-dri
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth imagemagick python3
   librsvg2-bin dpkg-dev

@@ -1,9 +1,7 @@
 // Clip loading: recipes through the synthesiser, sound files through AudioClip::FromFile.
 #include "engine/audio/audio_clips.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
@@ -22,26 +20,27 @@ std::string ClipName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-AudioClipPtr FromRecipe(const std::string& path, const std::filesystem::path& file) {
+AudioClipPtr FromRecipe(const std::string& path, const std::string& file) {
   const std::optional<nlohmann::json> recipe = Resources::LoadJson(path);
   if (!recipe) return nullptr;
   SynthResult result = SynthesizeClip(*recipe, AudioClips::kSampleRate);
   if (!result.ok()) {
-    LogError("Audio: ", file.string(), ": ", result.error);
+    LogError("Audio: ", Resources::Describe(file), ": ", result.error);
     return nullptr;
   }
   return AudioClip::FromSamples(ClipName(path), std::move(result.samples), AudioClips::kSampleRate,
                                 result.loop);
 }
 
-AudioClipPtr FromSoundFile(const std::string& path, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+AudioClipPtr FromSoundFile(const std::string& path, const Resources::File& file) {
   std::string error;
-  AudioClipPtr clip = AudioClip::FromFile(ClipName(path), bytes.str(), &error);
-  if (!clip) LogError("Audio: ", file.string(), ": ", error);
+  AudioClipPtr clip = AudioClip::FromFile(ClipName(path), file.bytes, &error);
+  if (!clip) LogError("Audio: ", Resources::Describe(file.name), ": ", error);
   return clip;
+}
+
+bool IsRecipe(const std::string& name) {
+  return name.ends_with(".json");
 }
 
 }  // namespace
@@ -49,12 +48,12 @@ AudioClipPtr FromSoundFile(const std::string& path, const std::filesystem::path&
 AudioClipPtr AudioClips::Load(const std::string& resourcePath) {
   if (auto it = Cache().find(resourcePath); it != Cache().end()) return it->second;
   AudioClipPtr clip;
-  const auto file = Resources::Resolve(resourcePath, {".json", ".wav", ".ogg"});
-  if (!file) {
+  const auto name = Resources::Resolve(resourcePath, {".json", ".wav", ".ogg"});
+  if (!name) {
     LogError("Audio: no sound \"", resourcePath, "\"");
-  } else if (file->extension() == ".json") {
-    clip = FromRecipe(resourcePath, *file);
-  } else {
+  } else if (IsRecipe(*name)) {
+    clip = FromRecipe(resourcePath, *name);
+  } else if (const auto file = Resources::LoadFile(*name)) {
     clip = FromSoundFile(resourcePath, *file);
   }
   if (clip) Cache()[resourcePath] = clip;

@@ -2,10 +2,10 @@
 #include "engine/core/resources.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 
+#include "engine/core/data_source.h"
 #include "engine/core/log.h"
 
 #ifndef PRISMDROP_ASSETS_DIR
@@ -28,29 +28,37 @@ std::map<std::string, nlohmann::json, std::less<>>& Cache() {
   return cache;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+// The open data and the location it was opened from; reopened when Root() names another place.
+struct OpenData {
+  fs::path location;
+  std::unique_ptr<DataSource> source;  // null: the archive could not be opened
+  std::string error;
+};
+
+OpenData& Current() {
+  static OpenData data;
+  return data;
 }
 
-// True when `file` (after following symlinks) lies inside `root`.
-bool InsideRoot(const fs::path& root, const fs::path& file) {
-  std::error_code ec;
-  fs::path realRoot = fs::weakly_canonical(root, ec);
-  if (ec) return false;
-  fs::path realFile = fs::weakly_canonical(file, ec);
-  if (ec) return false;
-  auto r = realRoot.begin();
-  auto f = realFile.begin();
-  for (; r != realRoot.end(); ++r, ++f) {
-    if (r->empty()) continue;  // trailing separator
-    if (f == realFile.end() || *r != *f) return false;
-  }
-  return true;
+const DataSource* Data() {
+  OpenData& data = Current();
+  const fs::path root = Resources::Root();
+  if (data.source && data.location == root) return data.source.get();
+  if (!data.source && !data.error.empty() && data.location == root) return nullptr;
+  data.source.reset();  // unmount the old archive before a new one is mounted
+  data.error.clear();
+  data.location = root;
+  data.source = DataSource::Open(root, &data.error);
+  if (!data.source) LogError("Resources: ", data.error);
+  return data.source.get();
+}
+
+// The bytes of a file Resolve found; logs when it cannot be read.
+std::optional<std::string> ReadResolved(const std::string& name) {
+  const DataSource* data = Data();
+  std::optional<std::string> bytes = data ? data->Read(name) : std::nullopt;
+  if (!bytes) LogError("Resources: cannot read ", Resources::Describe(name));
+  return bytes;
 }
 
 }  // namespace
@@ -61,6 +69,7 @@ void Resources::SetRoot(const fs::path& root) {
   } else {
     ExplicitRoot() = root;
   }
+  Current() = OpenData{};  // opened afresh on the next read: the place may now hold other data
   ClearCache();
 }
 
@@ -68,6 +77,17 @@ fs::path Resources::Root() {
   if (ExplicitRoot()) return *ExplicitRoot();
   if (const char* env = std::getenv("PRISMDROP_ASSETS"); env && *env) return fs::path(env);
   return fs::path(PRISMDROP_ASSETS_DIR);
+}
+
+bool Resources::Open(std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(Root(), ec)) {
+    *error = "no asset folder or archive at " + Root().string();
+    return false;
+  }
+  if (Data() != nullptr) return true;
+  *error = Current().error;
+  return false;
 }
 
 bool Resources::IsSafePath(std::string_view p) {
@@ -87,69 +107,78 @@ bool Resources::IsSafePath(std::string_view p) {
   return true;
 }
 
-std::optional<fs::path> Resources::Resolve(std::string_view resourcePath,
-                                           std::initializer_list<std::string_view> extensions) {
+std::optional<std::string> Resources::Resolve(std::string_view resourcePath,
+                                              std::initializer_list<std::string_view> extensions) {
   if (!IsSafePath(resourcePath)) {
     LogError("Resources: refused path \"", resourcePath, "\" (must stay inside the asset folder)");
     return std::nullopt;
   }
-  fs::path root = Root();
-  auto tryFile = [&](const std::string& rel) -> std::optional<fs::path> {
-    fs::path file = root / rel;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    if (!InsideRoot(root, file)) {
-      LogError("Resources: refused path \"", rel, "\" (it leads outside the asset folder)");
-      return fs::path();  // found but refused
-    }
-    return file;
-  };
-  std::string base(resourcePath);
-  std::optional<fs::path> found;
-  if (extensions.size() == 0) {
-    found = tryFile(base);
-  } else {
-    for (std::string_view ext : extensions) {
-      found = tryFile(base + std::string(ext));
-      if (found) break;
+  const DataSource* data = Data();
+  if (data == nullptr) return std::nullopt;
+  const std::string base(resourcePath);
+  const std::initializer_list<std::string_view> asGiven = {""};
+  for (std::string_view ext : extensions.size() == 0 ? asGiven : extensions) {
+    std::string name = base + std::string(ext);
+    switch (data->Find(name)) {
+      case DataSource::Entry::File:
+        return name;
+      case DataSource::Entry::Refused:
+        LogError("Resources: refused path \"", name, "\" (it leads outside the asset folder)");
+        return std::nullopt;
+      case DataSource::Entry::Absent:
+        break;
     }
   }
-  if (!found || found->empty()) return std::nullopt;
-  return found;
+  return std::nullopt;
+}
+
+std::optional<Resources::File> Resources::LoadFile(
+    std::string_view resourcePath, std::initializer_list<std::string_view> extensions) {
+  std::optional<std::string> name = Resolve(resourcePath, extensions);
+  if (!name) return std::nullopt;
+  std::optional<std::string> bytes = ReadResolved(*name);
+  if (!bytes) return std::nullopt;
+  return File{std::move(*name), std::move(*bytes)};
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) {
+  if (!folder.empty() && !IsSafePath(folder)) return {};
+  const DataSource* data = Data();
+  return data ? data->List(folder) : std::vector<std::string>{};
+}
+
+std::string Resources::Describe(std::string_view name) {
+  return (Root() / std::string(name)).string();
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
-  auto file = Resolve(resourcePath, {"", ".txt", ".json"});
-  if (!file) {
+  const std::optional<std::string> name = Resolve(resourcePath, {"", ".txt", ".json"});
+  if (!name) {
     if (IsSafePath(resourcePath)) LogWarning("Resources: no text resource \"", resourcePath, "\"");
     return std::nullopt;
   }
-  auto text = ReadFile(*file);
-  if (!text) LogError("Resources: cannot read ", file->string());
-  return text;
+  return ReadResolved(*name);
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath) {
-  auto file = Resolve(resourcePath, {".json", ""});
-  if (!file) {
+  const std::optional<std::string> name = Resolve(resourcePath, {".json", ""});
+  if (!name) {
     if (IsSafePath(resourcePath)) LogWarning("Resources: no data resource \"", resourcePath, "\"");
     return std::nullopt;
   }
-  auto text = ReadFile(*file);
-  if (!text) {
-    LogError("Resources: cannot read ", file->string());
-    return std::nullopt;
-  }
+  const std::optional<std::string> text = ReadResolved(*name);
+  if (!text) return std::nullopt;
+  const std::string where = Describe(*name);
   nlohmann::json data = nlohmann::json::parse(*text, nullptr, false, true);
   if (data.is_discarded()) {
     // Parse again with exceptions only to name the position of the error.
     try {
       nlohmann::json again = nlohmann::json::parse(*text, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-      LogError("Resources: ", file->string(), ": ", e.what());
+      LogError("Resources: ", where, ": ", e.what());
       return std::nullopt;
     }
-    LogError("Resources: ", file->string(), ": not valid JSON");
+    LogError("Resources: ", where, ": not valid JSON");
     return std::nullopt;
   }
   return data;

@@ -1,6 +1,7 @@
 // Resource paths: loading from the asset folder and refusing every way out of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/animation_clip.h"
@@ -71,10 +72,60 @@ TEST_P(ResourcesRefused, PathsLeavingTheAssetFolder) {
   EXPECT_TRUE(world.log().Contains("Resources: refused path")) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ResourcesRefused,
-                         ::testing::Values("../secret", "../secret.txt", "Levels/../../secret",
-                                           "/etc/passwd", "Levels//12", "./Levels/12", "Levels\\12",
-                                           "escape", "up/secret", ""));
+const auto kPathsLeaving =
+    ::testing::Values("../secret", "../secret.txt", "Levels/../../secret", "/etc/passwd",
+                      "Levels//12", "./Levels/12", "Levels\\12", "escape", "up/secret", "");
+INSTANTIATE_TEST_SUITE_P(Paths, ResourcesRefused, kPathsLeaving);
+
+// The same data packed in one zip, as a phone package carries it (the links stay links).
+struct ArchiveResourcesTest : ResourcesTest {
+  fs::path archive = world.dataDir() / "game.zip";
+
+  ArchiveResourcesTest() {
+    const std::string pack = std::string("cd '") + assets.string() + "' && '" + PRISMDROP_CMAKE +
+                             "' -E tar cf '" + archive.string() +
+                             "' --format=zip Levels Prefabs escape.txt up";
+    EXPECT_EQ(std::system(pack.c_str()), 0) << pack;
+    Resources::SetRoot(archive);
+  }
+};
+
+TEST_F(ArchiveResourcesTest, LoadsListsAndNamesFilesInsideTheArchive) {
+  EXPECT_EQ(Resources::LoadText("Levels/12"), "MODE 1\n");
+  auto item = Resources::LoadJson("Prefabs/Item");
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["name"], "Item");
+  EXPECT_EQ(Resources::Resolve("Levels/12", {".json", ".txt"}), "Levels/12.txt");
+  EXPECT_EQ(Resources::List("Prefabs"), (std::vector<std::string>{"Broken.json", "Item.json"}));
+  EXPECT_FALSE(Resources::LoadText("Levels/13"));
+  EXPECT_FALSE(Resources::LoadJson("Prefabs/Broken"));
+  EXPECT_TRUE(world.log().Contains((archive / "Prefabs" / "Broken.json").string()));
+}
+
+TEST_F(ArchiveResourcesTest, AnArchiveThatIsNoArchiveIsReportedAndGivesNothing) {
+  Write(archive, "not a zip");
+  Resources::SetRoot(archive);
+  std::string error;
+  EXPECT_FALSE(Resources::Open(&error));
+  EXPECT_NE(error.find("cannot open the archive"), std::string::npos) << error;
+  EXPECT_FALSE(Resources::LoadText("Levels/12"));
+}
+
+class ArchiveRefused : public ArchiveResourcesTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ArchiveRefused, PathsLeavingTheData) {
+  EXPECT_FALSE(Resources::LoadText(GetParam()));
+  EXPECT_TRUE(world.log().Contains("Resources: refused path")) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ArchiveRefused, kPathsLeaving);
+
+TEST_F(ResourcesTest, ListsTheFilesOfAFolderInNameOrder) {
+  EXPECT_EQ(Resources::List("Prefabs"), (std::vector<std::string>{"Broken.json", "Item.json"}));
+  EXPECT_EQ(Resources::List("Levels"), std::vector<std::string>{"12.txt"});
+  EXPECT_TRUE(Resources::List("../").empty());
+}
 
 TEST(ResourcesPathCheck, PlainRelativePathsAreSafe) {
   for (const char* p : {"Levels/12", "Prefabs/Effects/ItemExpl", "a.b/c..d"}) {

@@ -285,14 +285,18 @@ void Settings::SetDataDir(const fs::path& dir) {
   Unload();
 }
 
-fs::path Settings::DataDir() {
-  if (S().explicitDir) return *S().explicitDir;
+std::optional<fs::path> Settings::DataDirFromEnvironment() {
   if (const char* d = std::getenv("PRISMDROP_DATA_DIR"); d && *d) return fs::path(d);
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "prismdrop";
   if (const char* h = std::getenv("HOME"); h && *h) {
     return fs::path(h) / ".local" / "share" / "prismdrop";
   }
-  return fs::path("prismdrop-data");
+  return std::nullopt;
+}
+
+fs::path Settings::DataDir() {
+  if (S().explicitDir) return *S().explicitDir;
+  return DataDirFromEnvironment().value_or(fs::path("prismdrop-data"));
 }
 
 fs::path Settings::FilePath() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ class Settings {
   // moved aside to settings.json.unreadable-<time> (logged) and the store starts empty.
   static void SetDataDir(const std::filesystem::path& dir);
   static std::filesystem::path DataDir();
+  // The folder the environment gives (the rules above but --data); nullopt when none applies,
+  // as on a phone, where the backend sets the folder the system gives the app.
+  static std::optional<std::filesystem::path> DataDirFromEnvironment();
   static std::filesystem::path FilePath();
   // Forgets the values in memory without touching the file (tests, data folder switch).
   static void Unload();

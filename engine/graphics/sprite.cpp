@@ -1,9 +1,6 @@
 // Sprite names and the shared picture library.
 #include "engine/graphics/sprite.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -11,14 +8,11 @@ namespace engine {
 namespace {
 
 std::optional<std::string> ReadAssetPicture(const std::string& path, std::string* fileName) {
-  const auto file = Resources::Resolve(path, {"", ".svg", ".png"});
-  if (!file || std::filesystem::is_directory(*file)) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *fileName = file->filename().string();
-  return bytes.str();
+  std::optional<Resources::File> file = Resources::LoadFile(path, {"", ".svg", ".png"});
+  if (!file) return std::nullopt;
+  const auto slash = file->name.find_last_of('/');
+  *fileName = slash == std::string::npos ? file->name : file->name.substr(slash + 1);
+  return std::move(file->bytes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/graphics/display.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ std::string& FontFileOverride() {
 SDL_Surface* MakeCanvas(int w, int h, uint32_t rgb) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kSurfaceFormat);
   if (s != nullptr) {
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0));
   }
   return s;
 }
@@ -118,16 +120,30 @@ TTF_Font* FontLibrary::Get(int pixelSize, int outline) {
   outline = std::clamp(outline, 0, 100);
   const auto key = std::make_pair(pixelSize, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+  TTF_Font* font = Open(pixelSize);
   if (font == nullptr) {
-    if (!reportedMissing_)
-      LogError("Graphics: cannot open font " + fontFile_ + ": " + TTF_GetError());
+    if (!reportedMissing_) {
+      const std::string where = dataFont_ ? Resources::Describe(kGameFontResource) : fontFile_;
+      LogError("Graphics: cannot open font " + where + ": " + TTF_GetError());
+    }
     reportedMissing_ = true;
     return nullptr;
   }
   TTF_SetFontOutline(font, outline);
   fonts_.emplace(key, font);
   return font;
+}
+
+TTF_Font* FontLibrary::Open(int pixelSize) {
+  if (!lookedForDataFont_) {
+    lookedForDataFont_ = true;
+    if (auto file = Resources::LoadFile(kGameFontResource, {".ttf", ".otf"}))
+      dataFont_ = std::move(file->bytes);
+  }
+  if (!dataFont_) return TTF_OpenFont(fontFile_.c_str(), pixelSize);  // the platform's font
+  // The font reads its bytes while drawing, so they stay in dataFont_ as long as fonts are open.
+  SDL_RWops* bytes = SDL_RWFromConstMem(dataFont_->data(), static_cast<int>(dataFont_->size()));
+  return TTF_OpenFontRW(bytes, 1, pixelSize);
 }
 
 std::vector<std::string> FontLibrary::BreakLines(const std::string& text, const TextStyle& style) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,12 +15,16 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-// Font used when nothing else is configured (package fonts-dejavu-core).
+// The game's own font, read from its data like every other resource ("fonts/text.ttf" or
+// ".otf"). A phone package carries it in its archive; the build's archive has the default font.
+inline constexpr const char* kGameFontResource = "fonts/text";
+
+// The platform's font, used when the game's data carries no font (package fonts-dejavu-core).
 inline constexpr const char* kDefaultFontFile =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// The font file texts are drawn with: the last value given to SetFontFile, else the environment
-// variable PRISMDROP_FONT, else kDefaultFontFile.
+// The platform font file texts are drawn with when the data has no font: the last value given to
+// SetFontFile, else the environment variable PRISMDROP_FONT, else kDefaultFontFile.
 std::string FontFile();
 void SetFontFile(std::string path);
 
@@ -59,7 +64,7 @@ class FontLibrary {
   FontLibrary& operator=(const FontLibrary&) = delete;
 
   // The font at `pixelSize` with `outline` pixels of outline; null (logged once) when the font
-  // file cannot be opened.
+  // cannot be opened. The data's font (kGameFontResource) wins over `fontFile`.
   TTF_Font* Get(int pixelSize, int outline = 0);
 
   // Lines of `text` for `style`: explicit line breaks are kept and, with a wrap width, lines are
@@ -73,7 +78,11 @@ class FontLibrary {
   TextBitmap Rasterise(const std::string& text, const TextStyle& style);
 
  private:
+  TTF_Font* Open(int pixelSize);
+
   std::string fontFile_;
+  std::optional<std::string> dataFont_;  // the data's font file, read at the first Get
+  bool lookedForDataFont_ = false;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;
   bool reportedMissing_ = false;
 };

@@ -1,10 +1,10 @@
 // prismdrop-level: parses level files and prints one JSON line per file; --all also checks every
-// shipped level in assets/Levels/ against its target list. Exit status 1 when any file fails.
+// shipped level in the game's data (a folder or an archive) against its target list. Exit status 1
+// when any file fails.
 //
 //   prismdrop-level FILE...
 //   prismdrop-level --all [--assets DIR]
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/resources.h"
 #include "level/level_checks.h"
 #include "level/level_file.h"
 #include "level/level_report.h"
@@ -34,9 +35,10 @@ void Print(const std::string& line) {
   std::cout << line << '\n';
 }
 
-// Parses one file from a fresh level engine's values. Returns true when it parsed.
-bool ParseOne(const fs::path& path, LevelDefinition& def, LevelParseResult& result) {
-  const auto text = ReadFile(path);
+// Parses one level's text (nullopt: it could not be read) into a fresh level engine's values.
+// Returns true when it parsed.
+bool ParseOne(const std::optional<std::string>& text, LevelDefinition& def,
+              LevelParseResult& result) {
   if (!text) {
     result.ok = false;
     result.line = 0;
@@ -52,7 +54,7 @@ int CheckFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     LevelDefinition def;
     LevelParseResult result;
-    if (ParseOne(file, def, result)) {
+    if (ParseOne(ReadFile(file), def, result)) {  // a developer's file, named on the command line
       Print(LevelReportLine(file, def));
     } else {
       Print(LevelErrorLine(file, result.line, result.error));
@@ -62,13 +64,13 @@ int CheckFiles(const std::vector<std::string>& files) {
   return status;
 }
 
-// Level numbers of assets/Levels/N.txt, ascending.
-std::vector<int> ShippedLevels(const fs::path& levels) {
+// Level numbers of Levels/N.txt in the game's data, ascending.
+std::vector<int> ShippedLevels() {
   std::vector<int> numbers;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(levels, ec)) {
-    const std::string stem = entry.path().stem().string();
-    if (entry.path().extension() != ".txt" || stem.empty() ||
+  for (const std::string& name : engine::Resources::List("Levels")) {
+    const fs::path entry(name);
+    const std::string stem = entry.stem().string();
+    if (entry.extension() != ".txt" || stem.empty() ||
         !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     numbers.push_back(std::stoi(stem));
@@ -77,33 +79,34 @@ std::vector<int> ShippedLevels(const fs::path& levels) {
   return numbers;
 }
 
-bool PictureExists(const fs::path& assets, std::string_view name) {
+bool PictureExists(std::string_view name) {
   // A plain relative path inside the sprite folder.
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos)
-    return false;
-  const fs::path base = assets / "sprites" / std::string(name);
-  return fs::exists(base.string() + ".svg") || fs::exists(base.string() + ".png");
+  const std::string path = "sprites/" + std::string(name);
+  return engine::Resources::IsSafePath(path) && engine::Resources::Resolve(path, {".svg", ".png"});
 }
 
-int CheckAll(const fs::path& assets) {
-  const auto numbers = ShippedLevels(assets / "Levels");
+int CheckAll() {
+  const auto numbers = ShippedLevels();
   if (numbers.empty()) {
-    std::cerr << "prismdrop-level: no level files in " << (assets / "Levels") << '\n';
+    std::cerr << "prismdrop-level: no level files in " << engine::Resources::Describe("Levels")
+              << '\n';
     return 1;
   }
   int status = 0;
   for (int n : numbers) {
-    const fs::path file = assets / "Levels" / (std::to_string(n) + ".txt");
+    const std::string levelName = "Levels/" + std::to_string(n) + ".txt";
+    const fs::path file = engine::Resources::Describe(levelName);
     LevelDefinition def;
     def.currentLevel = n;
     LevelParseResult parse;
-    if (!ParseOne(file, def, parse)) {
+    if (!ParseOne(engine::Resources::LoadText(levelName), def, parse)) {
       Print(LevelErrorLine(file.string(), parse.line, parse.error));
       status = 1;
       continue;
     }
-    const fs::path targetsFile = assets / "Targets" / ("Level" + std::to_string(n) + ".json");
-    const auto targetsText = ReadFile(targetsFile);
+    const std::string targetsName = "Targets/Level" + std::to_string(n) + ".json";
+    const fs::path targetsFile = engine::Resources::Describe(targetsName);
+    const auto targetsText = engine::Resources::LoadText(targetsName);
     if (!targetsText) {
       Print(LevelErrorLine(file.string(), 0, "no target list " + targetsFile.string()));
       status = 1;
@@ -115,9 +118,7 @@ int CheckAll(const fs::path& assets) {
       status = 1;
       continue;
     }
-    const auto problems = CheckLevel(def, parse, targets.targets, [&](std::string_view name) {
-      return PictureExists(assets, name);
-    });
+    const auto problems = CheckLevel(def, parse, targets.targets, PictureExists);
     if (!problems.empty()) {
       std::string joined;
       for (const auto& p : problems) joined += (joined.empty() ? "" : "; ") + p;
@@ -130,11 +131,6 @@ int CheckAll(const fs::path& assets) {
   return status;
 }
 
-fs::path DefaultAssets() {
-  if (const char* env = std::getenv("PRISMDROP_ASSETS"); env && *env) return env;
-  return PRISMDROP_ASSETS_DIR;
-}
-
 int Usage() {
   std::cerr << "usage: prismdrop-level FILE...\n       prismdrop-level --all [--assets DIR]\n";
   return 2;
@@ -145,20 +141,19 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> files;
   bool all = false;
-  fs::path assets = DefaultAssets();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--all") {
       all = true;
     } else if (arg == "--assets" && i + 1 < argc) {
-      assets = argv[++i];
+      engine::Resources::SetRoot(argv[++i]);  // a folder or an archive
     } else if (arg == "--help" || arg == "-h" || (arg.starts_with("--") && arg != "--")) {
       return Usage();
     } else {
       files.push_back(arg);
     }
   }
-  if (all) return CheckAll(assets) | (files.empty() ? 0 : CheckFiles(files));
+  if (all) return CheckAll() | (files.empty() ? 0 : CheckFiles(files));
   if (files.empty()) return Usage();
   return CheckFiles(files);
 }

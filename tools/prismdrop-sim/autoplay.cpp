@@ -123,11 +123,10 @@ std::string ReportJson(const AutoplayReport& r) {
 
 std::vector<std::string> ShippedLevels() {
   std::vector<int> numbers;
-  std::error_code ec;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(engine::Resources::Root() / "Levels", ec)) {
-    const std::string stem = entry.path().stem().string();
-    if (entry.path().extension() != ".txt" || stem.empty() || stem.size() > 6 ||
+  for (const std::string& name : engine::Resources::List("Levels")) {
+    const std::filesystem::path entry(name);
+    const std::string stem = entry.stem().string();
+    if (entry.extension() != ".txt" || stem.empty() || stem.size() > 6 ||
         stem.find_first_not_of("0123456789") != std::string::npos)
       continue;
     if (const int n = std::stoi(stem); n > 0) numbers.push_back(n);
