@@ -83,6 +83,12 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const std::string& title, Pix
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  // Which of SDL's renderers draws (opengl, opengles2 as on a phone, software ...): SDL falls
+  // back to another when the one asked for with SDL_RENDER_DRIVER cannot start.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    Log("Graphics: drawing with SDL's ", info.name, " renderer");
+  }
   return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer));
 }
 

@@ -13,7 +13,7 @@ level 2 -> out of moves (developer key L, then real swaps) -> continue for gems 
 again -> give up -> map -> quit (Escape) -> start again with the same data folder: the sign-in
 is a login, lives, the restore timer, progress and gems are as they were left.
 
-Usage: window_journey.py --game build/bin/prismdrop --assets assets --work DIR
+Usage: window_journey.py --game build/bin/prismdrop --assets assets --work DIR [--renderer NAME]
 Everything it makes (data folder, screenshots, the game's output) stays in DIR for inspection.
 """
 
@@ -479,6 +479,10 @@ class Journey:
     def start_game(self, run):
         self.game = Game(self.args, self.env, run)
         self.game.find_window(60)
+        if self.args.renderer:
+            # SDL falls back to another renderer when the one asked for cannot start.
+            self.game.wait_log(r"^Graphics: drawing with SDL's %s renderer$"
+                               % re.escape(self.args.renderer), 30)
         self.game.wait_log(r"ANDROID LOGIN !!!", 60)
         return wait_screen(
             self.game, "start", lambda im: si.colour_count(im, (0, 0, WIDTH, HEIGHT)) >= 20 and
@@ -710,9 +714,12 @@ def main():
     global SLOW
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True, help="the prismdrop program")
-    parser.add_argument("--assets", required=True, help="the assets folder")
+    parser.add_argument("--assets", required=True, help="the assets folder or archive")
     parser.add_argument("--work", required=True, help="folder for data, screenshots and output")
     parser.add_argument("--slow", type=float, default=1.0, help="factor for every timeout")
+    parser.add_argument("--renderer", default="",
+                        help="SDL's renderer to draw with (SDL_RENDER_DRIVER), e.g. opengles2 as "
+                             "on a phone; the journey checks that the game got it")
     args = parser.parse_args()
     SLOW = max(1.0, args.slow)
     for tool in ("Xvfb", "xdotool", "import"):
@@ -732,6 +739,8 @@ def main():
     try:
         display = VirtualDisplay(args.work)
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+        if args.renderer:
+            env["SDL_RENDER_DRIVER"] = args.renderer
         env.pop("XAUTHORITY", None)
         log("display %s, work folder %s" % (display.name, args.work))
         journey = Journey(args, env)
