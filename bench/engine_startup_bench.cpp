@@ -1,6 +1,8 @@
 // Start to first frame of the client: the whole process `prismdrop --offscreen --frames 1`
 // (SDL start, component registration, the start scene read and built, every sprite it shows
-// rasterised from SVG, the frame drawn), from spawn to exit. Goal: under 500 ms.
+// rasterised from SVG, the frame drawn), from spawn to exit, with the data read from the assets
+// folder and from the archive make build packs (build/prismdrop-assets.zip), as a phone reads
+// it. Goal: under 500 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,11 +25,17 @@ std::filesystem::path ClientPath() {
   return self.parent_path() / "prismdrop";
 }
 
+// The archive of the game's data beside build/bin.
+std::filesystem::path ArchivePath() {
+  return ClientPath().parent_path().parent_path() / "prismdrop-assets.zip";
+}
+
 // Runs the client once with its output discarded; returns its exit status, or -1.
 int RunClient(const std::filesystem::path& client, const std::filesystem::path& data,
-              bool offscreen) {
+              bool offscreen, const std::filesystem::path& assets) {
   std::vector<std::string> args = {client.string(), "--frames", "1", "--data", data.string()};
   if (offscreen) args.emplace_back("--offscreen");
+  if (!assets.empty()) args.insert(args.end(), {"--assets", assets.string()});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -44,7 +52,9 @@ int RunClient(const std::filesystem::path& client, const std::filesystem::path& 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void StartToFirstFrame(benchmark::State& state, bool offscreen) {
+// `assets` empty: the build's assets folder.
+void StartToFirstFrame(benchmark::State& state, bool offscreen,
+                       const std::filesystem::path& assets = {}) {
   if (!offscreen && std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("no display (set DISPLAY, e.g. to an Xvfb server)");
     return;
@@ -54,7 +64,7 @@ void StartToFirstFrame(benchmark::State& state, bool offscreen) {
                     ("prismdrop_startup_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(data);
   for (auto _ : state) {
-    if (RunClient(client, data, offscreen) != 0) {
+    if (RunClient(client, data, offscreen, assets) != 0) {
       state.SkipWithError(("the client " + client.string() + " failed").c_str());
       break;
     }
@@ -66,6 +76,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   StartToFirstFrame(state, true);
 }
 BENCHMARK(BM_StartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StartToFirstFrameFromTheArchive(benchmark::State& state) {
+  StartToFirstFrame(state, true, ArchivePath());
+}
+BENCHMARK(BM_StartToFirstFrameFromTheArchive)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
