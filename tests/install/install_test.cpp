@@ -18,6 +18,7 @@
 
 #include "server/testing/server_harness.h"
 #include "server/testing/server_process.h"
+#include "server/testing/test_certificates.h"
 #include "tests/install/program_run.h"
 
 namespace prismdrop::install_testing {
@@ -273,6 +274,29 @@ TEST_F(InstalledPackages, MaintainerScriptsAreValidShell) {
             std::string::npos);
 }
 
+// One call of the installed health probe and what it must answer.
+struct ProbeCheck {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string says;
+  std::vector<std::string> environment = {};  // added to the user's
+};
+
+void ExpectProbeAnswers(const fs::path& probe, const std::vector<ProbeCheck>& checks,
+                        const std::vector<std::string>& userEnvironment, const fs::path& folder) {
+  for (const ProbeCheck& check : checks) {
+    std::vector<std::string> argv = {probe.string()};
+    argv.insert(argv.end(), check.args.begin(), check.args.end());
+    std::vector<std::string> environment = userEnvironment;
+    environment.insert(environment.end(), check.environment.begin(), check.environment.end());
+    const ProgramRun run = RunProgram(argv, environment, folder);
+    std::string asked;
+    for (const std::string& arg : check.args) asked += arg + " ";
+    EXPECT_EQ(run.exitCode, check.exitCode) << asked << ": " << run.output;
+    EXPECT_NE(run.output.find(check.says), std::string::npos) << asked << ": " << run.output;
+  }
+}
+
 // The server as its unit starts it, on the example settings that postinst copies to /etc, with
 // a temporary SQLite file and a free port; the installed health probe asks it.
 TEST_F(InstalledPackages, ServerStartedAsItsUnitDoesAnswersTheInstalledHealthProbe) {
@@ -282,34 +306,51 @@ TEST_F(InstalledPackages, ServerStartedAsItsUnitDoesAnswersTheInstalledHealthPro
       Installed("usr/bin/prismdrop-server").string(),
       {"--config", Installed("usr/share/prismdrop-server/prismdrop-server.conf").string(),
        "--storage", "sqlite:" + database});
-  const auto probe = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {Installed("usr/bin/prismdrop-server-health").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, UserEnvironment(state.path()), state.path());
-  };
-  const struct {
-    std::vector<std::string> args;
-    int exitCode;
-    const char* says;
-  } checks[] = {
-      {{server.endpoint()}, 0, "SERVING"},
-      {{server.endpoint(), "--service", "GameServer.GamePlayServices"}, 0, "SERVING"},
-      {{server.endpoint(), "--service", "NoSuchService"}, 1, "unknown service"},
-      {{"not-an-address"}, 2, "expected HOST:PORT"},
-  };
-  for (const auto& check : checks) {
-    const ProgramRun run = probe(check.args);
-    EXPECT_EQ(run.exitCode, check.exitCode) << check.args.back() << ": " << run.output;
-    EXPECT_NE(run.output.find(check.says), std::string::npos) << run.output;
-  }
+  const fs::path probe = Installed("usr/bin/prismdrop-server-health");
+  ExpectProbeAnswers(
+      probe,
+      {
+          {{server.endpoint()}, 0, "SERVING"},
+          {{server.endpoint(), "--service", "GameServer.GamePlayServices"}, 0, "SERVING"},
+          {{server.endpoint(), "--service", "NoSuchService"}, 1, "unknown service"},
+          {{"not-an-address"}, 2, "expected HOST:PORT"},
+      },
+      UserEnvironment(state.path()), state.path());
   EXPECT_TRUE(fs::exists(database));
 
   const std::string endpoint = server.endpoint();
   server.Signal(SIGTERM);
   const int status = server.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server.Log();
-  const ProgramRun stopped = probe({endpoint, "--timeout", "2"});
-  EXPECT_EQ(stopped.exitCode, 1) << "a stopped server is not healthy: " << stopped.output;
+  ExpectProbeAnswers(probe, {{{endpoint, "--timeout", "2"}, 1, endpoint}},
+                     UserEnvironment(state.path()),
+                     state.path());  // a stopped server is not healthy
+}
+
+// A server with a certificate of a CA of the test's own: the probe asks it over TLS, trusting
+// that CA from the command line or the environment, and checks the certificate's name.
+TEST_F(InstalledPackages, ServerWithACertificateAnswersTheProbeOverTls) {
+  TempDir state;
+  const server::testing::TestCertificates certificates;
+  ServerProcess server(
+      Installed("usr/bin/prismdrop-server").string(),
+      {"--storage", "sqlite:" + state.path() + "/prismdrop-server.sqlite", "--tls-cert",
+       certificates.cert_file(), "--tls-key", certificates.key_file()});
+  const std::string ca = certificates.ca_file();
+  ExpectProbeAnswers(
+      Installed("usr/bin/prismdrop-server-health"),
+      {
+          {{server.endpoint(), "--ca", ca}, 0, "SERVING"},
+          {{server.endpoint(), "--ca", ca, "--tls-name", "localhost"}, 0, "SERVING"},
+          {{server.endpoint()}, 0, "SERVING", {"PRISMDROP_SERVER_HEALTH_CA=" + ca}},
+          {{server.endpoint(), "--timeout", "2"}, 1, server.endpoint()},  // plain text
+          {{server.endpoint(), "--ca", ca, "--tls-name", "other.example", "--timeout", "2"},
+           1,
+           server.endpoint()},
+          {{server.endpoint(), "--tls", "--timeout", "2"}, 1, server.endpoint()},
+          {{server.endpoint(), "--ca", state.path() + "/none.pem"}, 2, "cannot read the CA file"},
+      },
+      UserEnvironment(state.path()), state.path());
 }
 
 // --- The server's container image recipe -------------------------------------------------------
