@@ -4,6 +4,7 @@
 #include "board/item.h"
 #include "board/square.h"
 #include "common/sound_base.h"
+#include "engine/core/check.h"
 #include "engine/core/colored.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
@@ -38,7 +39,7 @@ void BoostAnimation::OnFinished(int boostType) {
 
 void BoostAnimation::Apply(BoostType boost, Square* cell) {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm);
   if (cell && boost == BoostType::Bomb) {
     if (Item* piece = cell->item.get()) piece->DestroyItem(false, "", false);
   } else if (cell && boost == BoostType::Random_color) {

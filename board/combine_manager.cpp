@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/random.h"
 
 bool LevelCombineView::DragIsHorizontal() const {
@@ -21,7 +22,7 @@ void LevelCombineView::MarkNextType(const Piece& piece, ItemsTypes type) const {
 
 std::vector<std::vector<ItemRef>> CombineManager::GetCombine() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return {};
+  ENGINE_FAIL_RETURN(lm, {});
   LevelCombineView view(*lm);
   return GetCombine(view);
 }

@@ -3,6 +3,7 @@
 #include "board/item.h"
 
 #include "board/square.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
@@ -54,7 +55,8 @@ engine::Vector3 Item::RestPosition(const Square& sq) const {
 void Item::GenColor(int exceptColor, bool onlyNONEType) {
   LevelManager* lm = Engine();
   Square* cell = square.get();
-  if (!lm || !cell) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (!cell) return;
   const int colours = lm->ColoursInPlay(static_cast<int>(items.size()));
   const int c = ChooseColour(
       colours, exceptColor, run_search::NeighbourColours(LevelBoardView(*lm), cell->col, cell->row),
@@ -89,7 +91,8 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
 
 void Item::BecomeIngredientIfNeeded(bool onlyNONEType) {
   LevelManager* lm = Engine();
-  if (!lm || onlyNONEType || !square || square->row >= lm->maxRows - 1) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (onlyNONEType || !square || square->row >= lm->maxRows - 1) return;
   for (const TargetObject& goal : lm->targetObject) {
     if (goal.type != Target::INGREDIENT) continue;
     // 1 in Limit; certain when Limit is 1 or less.

@@ -8,6 +8,7 @@
 #include "board/square.h"
 #include "common/sound_base.h"
 #include "engine/core/animator.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
@@ -170,21 +171,24 @@ void DestroyLine(Item& self, const std::vector<ItemRef>& pieces,
 
 void Item::DestroyHorizontal() {
   LevelManager* lm = Engine();
-  if (!lm || !square) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (!square) return;
   const int row = square->row;
   DestroyLine(*this, lm->GetRow(row), lm->GetRowSquaresObstacles(row), true);
 }
 
 void Item::DestroyVertical() {
   LevelManager* lm = Engine();
-  if (!lm || !square) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (!square) return;
   const int col = square->col;
   DestroyLine(*this, lm->GetColumn(col), lm->GetColumnSquaresObstacles(col), false);
 }
 
 void Item::DestroyPackage() {
   LevelManager* lm = Engine();
-  if (!lm || !square) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (!square) return;
   PlaySound(&SoundBase::destroyPackage);
   for (const ItemRef& ref : lm->GetItemsAround(*square)) {
     Item* piece = ref.get();

@@ -53,7 +53,7 @@ void Item::PlayDestroyAnimation(const std::string& anim_name) {
 
 void Item::SetAnimationDestroyingFinished() {
   animationFinished = true;
-  if (LevelManager* lm = LevelManager::THIS.get()) lm->itemsHided = true;
+  LevelManager::Get().itemsHided = true;
 }
 
 void Item::SetAppeared() {

@@ -4,6 +4,7 @@
 
 #include "board/square.h"
 #include "common/sound_base.h"
+#include "engine/core/check.h"
 #include "engine/core/time.h"
 
 engine::Routine Item::FallingCor(SquareRef _square, bool animate) {
@@ -48,7 +49,8 @@ void Item::CheckNeedToFall(Square* _square) {
 
 bool Item::GetNearEmptySquares() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm || !square) return false;
+  ENGINE_FAIL_RETURN(lm, false);
+  if (!square) return false;
   const auto slide = [&](int dc) {
     if (!square || square->row >= lm->maxRows - 1) return false;
     const int c = square->col + dc;

@@ -14,7 +14,8 @@ bool IsBombOrIngredient(const Item& p) {
 
 void Item::CheckChocoBomb(Item* item1, Item* item2) {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm || !item1 || !item2) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (!item1 || !item2) return;
   if (item1->currentType == ItemsTypes::INGREDIENT || item2->currentType == ItemsTypes::INGREDIENT)
     return;
   if (item1->currentType != ItemsTypes::BOMB) return;

@@ -5,6 +5,7 @@
 #include "board/item.h"
 #include "common/sound_base.h"
 #include "engine/core/animator.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
@@ -57,7 +58,7 @@ std::vector<Square*> Square::GetAllNeghbors() const {
 
 bool Square::IsHaveSolidAbove() const {
   LevelManager* lm = Engine();
-  if (!lm) return false;
+  ENGINE_FAIL_RETURN(lm, false);
   for (int r = row; r >= 0; --r) {
     const Square* s = lm->GetSquare(col, r, false);
     if (s && IsSolidForRefill(s->type)) return true;
@@ -73,7 +74,8 @@ engine::Vector3 Square::Position() const {
 
 Item* Square::GenItem(bool falling) {
   LevelManager* lm = Engine();
-  if (IsNone() || !lm) return nullptr;
+  if (IsNone()) return nullptr;
+  ENGINE_FAIL_RETURN(lm, nullptr);
   engine::GameObject* obj = engine::Instantiate(lm->itemPrefab, gameObject().parent());
   if (!obj) return nullptr;
   Item* piece = obj->GetComponent<Item>();
@@ -152,7 +154,8 @@ void Square::FlyOff(engine::GameObject& layer) {
 
 void Square::FallOut() {
   LevelManager* lm = Engine();
-  if (!item || !lm) return;
+  if (!item) return;
+  ENGINE_FAIL_RETURN(lm);
   Square* target = GetNeighborBottom();
   if (!target) return;
   if (target->IsNone()) {
@@ -183,7 +186,7 @@ ItemTable& Square::FindMoreMatches(int spr_COLOR, ItemTable& countedSquares,
 std::vector<ItemRef> Square::FindMatchesAround(FindSeparating separating, int matches,
                                                const ItemTable* countedSquaresGlobal) {
   LevelManager* lm = Engine();
-  if (!lm) return {};
+  ENGINE_FAIL_RETURN(lm, {});
   ++ccc;
   return run_search::RunAround(LevelBoardView(*lm), col, row, separating, matches,
                                lm->countedSquares(), countedSquaresGlobal);
@@ -195,7 +198,8 @@ void Square::Start() {
   // The exit marker under the bottom row of an ingredient level.
   LevelManager* lm = Engine();
   // A hole lets no ingredient out, so it gets no marker.
-  if (!lm || IsNone() || row != lm->maxRows - 1 || lm->target != Target::INGREDIENT) return;
+  ENGINE_FAIL_RETURN(lm);
+  if (IsNone() || row != lm->maxRows - 1 || lm->target != Target::INGREDIENT) return;
   const auto isIngredient = [](Ingredients i) {
     return i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2;
   };

@@ -377,7 +377,7 @@ void LevelManager::AnimateField(engine::Vector3 pos) {
 }
 
 void GameFieldAnim::EndAnimGamField() {
-  if (LevelManager::THIS) LevelManager::THIS->gameStatus(GameState::Playing);
+  LevelManager::Get().gameStatus(GameState::Playing);
 }
 
 // =============================================================================================

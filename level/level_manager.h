@@ -21,6 +21,7 @@
 #include "board/board_types.h"
 #include "board/run_search.h"
 #include "common/boost_type.h"
+#include "engine/core/check.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -46,6 +47,13 @@ class LevelManager : public engine::Component, public LevelDefinition {
  public:
   static inline engine::Handle<LevelManager> THIS;
   static inline engine::Handle<LevelManager> Instance;
+  // The level engine where it must exist (its own pieces and the code they call): a missing one
+  // is a bug and asserts. Code that may run without one reads THIS and checks it.
+  static LevelManager& Get() {
+    LevelManager* lm = THIS.get();
+    ENGINE_ASSERT(lm != nullptr);
+    return *lm;
+  }
 
   // ============================================================================================
   // Scene data and level state (level_manager.cpp)

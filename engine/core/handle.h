@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "engine/core/check.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -23,8 +24,13 @@ class Handle {
     static_assert(std::is_base_of_v<Object, T>, "Handle<T> needs an engine Object type");
     return static_cast<T*>(World::Lookup(id_));
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through an empty handle is a bug: test `if (handle)` where it may be empty.
+  T* operator->() const {
+    T* obj = get();
+    ENGINE_ASSERT(obj != nullptr);
+    return obj;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   operator T*() const { return get(); }  // NOLINT: passes where a pointer is expected
 
