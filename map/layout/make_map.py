@@ -11,7 +11,10 @@
 
 The JSON files are generated: change this script and run it again:
 
-    python3 map/layout/make_map.py
+    python3 map/layout/make_map.py [ROOT]
+
+ROOT (default: this source tree) is the folder whose assets/ receives the files; the test
+generated_layouts writes into a temporary one and compares.
 """
 import json
 import os
@@ -258,13 +261,15 @@ def missions():
                  extra_components=[{"type": "MissionMessage"}])
 
 
-def main():
-    paint_map.write_tiles(os.path.join(ROOT, "assets", "sprites", "map"))
-    write(os.path.join(ROOT, "assets", "Prefabs", "Game"), "Map", the_map())
+def main(root=ROOT):
+    tiles = os.path.join(root, "assets", "sprites", "map")
+    os.makedirs(tiles, exist_ok=True)
+    paint_map.write_tiles(tiles)
+    write(os.path.join(root, "assets", "Prefabs", "Game"), "Map", the_map())
     for make in (missions, achievement, leaderboard):
         data = make()
-        write(os.path.join(ROOT, "assets", "Prefabs", "Map"), data["name"], data)
+        write(os.path.join(root, "assets", "Prefabs", "Map"), data["name"], data)
 
 
 if __name__ == "__main__":
-    main()
+    main(*sys.argv[1:2])
