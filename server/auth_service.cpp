@@ -129,10 +129,10 @@ void AuthService::SignIn(UserId user, GameServerAuth::GameServerAuthReply& reply
   const UnixMicros now = context_.Now();
   const std::string token = NewToken();
   const auto lifetime = context_.settings().token_lifetime;
-  context_.store().CreateSession(
+  context_.store().SignIn(
       TokenHash(token), user,
-      now + std::chrono::duration_cast<std::chrono::microseconds>(lifetime).count());
-  context_.store().RecordLoginDay(user, context_.Today(now));
+      now + std::chrono::duration_cast<std::chrono::microseconds>(lifetime).count(),
+      context_.Today(now));
   reply.set_success(true);
   reply.set_user_id(std::to_string(user));
   reply.set_token(token);

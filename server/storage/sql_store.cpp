@@ -174,16 +174,29 @@ std::optional<User> SqlStore::FindUserByAccount(std::string_view account) {
 
 // ---- sessions ----
 
+void SqlStore::InsertSession(SqlConnection& c, std::string_view token_hash, UserId user,
+                             UnixMicros expires_at) const {
+  RequireText(token_hash, "token hash");
+  LockUser(c, user);
+  c.Run(sql::kInsertSession, {token_hash, user, expires_at});
+  // The player's row is locked, so concurrent sign-ins of one player trim one at a time.
+  if (max_sessions_per_user_ > 0) {
+    c.Run(sql::kTrimSessions, {user, std::int64_t{max_sessions_per_user_}});
+  }
+}
+
 void SqlStore::CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) {
   Transact(TxMode::kWrite, "CreateSession", [&](SqlConnection& c) {
-    RequireText(token_hash, "token hash");
-    LockUser(c, user);
-    c.Run(sql::kInsertSession, {token_hash, user, expires_at});
-    // The player's row is locked, so concurrent sign-ins of one player trim one at a time.
-    if (max_sessions_per_user_ > 0) {
-      c.Run(sql::kTrimSessions, {user, std::int64_t{max_sessions_per_user_}});
-    }
+    InsertSession(c, token_hash, user, expires_at);
     return 0;
+  });
+}
+
+bool SqlStore::SignIn(std::string_view token_hash, UserId user, UnixMicros expires_at,
+                      DayNumber day) {
+  return Transact(TxMode::kWrite, "SignIn", [&](SqlConnection& c) {
+    InsertSession(c, token_hash, user, expires_at);
+    return c.Run(sql::kInsertLoginDay, {user, std::int64_t{day}}).affected == 1;
   });
 }
 

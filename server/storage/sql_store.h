@@ -36,6 +36,8 @@ class SqlStore final : public Store {
   std::optional<User> FindUserByAccount(std::string_view account) override;
 
   void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) override;
+  bool SignIn(std::string_view token_hash, UserId user, UnixMicros expires_at,
+              DayNumber day) override;
   std::optional<UserId> FindSession(std::string_view token_hash, UnixMicros now) override;
   std::uint64_t DeleteExpiredSessions(UnixMicros now) override;
   std::uint64_t CountLiveSessions(UnixMicros now) override;
@@ -69,6 +71,10 @@ class SqlStore final : public Store {
   // serialization failure or deadlock; any other StoreError is rethrown naming `operation`.
   template <typename Body>
   auto Transact(TxMode mode, const char* operation, Body&& body);
+
+  // Inserts a session for the locked player's row and trims the player's oldest beyond the cap.
+  void InsertSession(SqlConnection& connection, std::string_view token_hash, UserId user,
+                     UnixMicros expires_at) const;
 
   // Leases a connection and begins a transaction on it. A pooled connection that turns out to
   // be dead (the database restarted or dropped it) is replaced, since nothing was done on it.

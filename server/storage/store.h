@@ -200,6 +200,10 @@ class Store {
   // Sessions, kept by the hash of their token (the token itself is never stored). A player keeps
   // at most StoreOptions::max_sessions_per_user: the oldest beyond them are deleted.
   virtual void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) = 0;
+  // What a sign-in writes, in one transaction: a session as CreateSession does, and `day` as a
+  // login day as RecordLoginDay does. Returns true when the day was new.
+  virtual bool SignIn(std::string_view token_hash, UserId user, UnixMicros expires_at,
+                      DayNumber day) = 0;
   // The session's user, or empty when the hash is unknown or the session expired at or before now.
   virtual std::optional<UserId> FindSession(std::string_view token_hash, UnixMicros now) = 0;
   // Removes sessions that expired at or before now; returns how many.

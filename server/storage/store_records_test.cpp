@@ -109,6 +109,20 @@ TYPED_TEST(StoreRecordsTest, SessionsAreFoundUntilTheyExpire) {
   EXPECT_EQ(store.FindSession("bb22", t + 150), user);
 }
 
+TYPED_TEST(StoreRecordsTest, ASignInWritesItsSessionAndItsDayTogether) {
+  Store& store = *this->store_;
+  const UserId user = this->NewPlayer("g-1");
+  EXPECT_TRUE(store.SignIn("aa11", user, this->kNow + 100, 20'000));
+  EXPECT_FALSE(store.SignIn("bb22", user, this->kNow + 100, 20'000)) << "the day counts once";
+  EXPECT_EQ(store.FindSession("aa11", this->kNow), user);
+  EXPECT_EQ(store.FindSession("bb22", this->kNow), user);
+  EXPECT_THAT(store.ListLoginDays(user), ::testing::ElementsAre(20'000));
+  // A sign-in that fails writes neither.
+  EXPECT_THROW(store.SignIn("aa11", user, this->kNow + 100, 20'001), StoreError);
+  EXPECT_THAT(store.ListLoginDays(user), ::testing::ElementsAre(20'000));
+  EXPECT_THROW(store.SignIn("cc33", 4242, this->kNow + 100, 20'001), StoreError);
+}
+
 TYPED_TEST(StoreRecordsTest, StageResultsKeepBestStarsAndBestScoreSeparately) {
   Store& store = *this->store_;
   const UserId user = this->NewPlayer("g-1");
