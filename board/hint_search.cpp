@@ -77,7 +77,9 @@ std::optional<HintMove> TryVShape(const HintBoard& b, int color, int col, int ro
   look(col, row - 1, true);   // above
   look(col - 1, row, false);  // left
   look(col + 1, row, false);  // right
-  if (count != 3) return std::nullopt;
+  // Three or more: with all four neighbours of one colour (a plus), moving the left one into T
+  // still makes the column above and below T a line.
+  if (count < 3) return std::nullopt;
   HintMove m;
   m.combineType = CombineType::VShape;
   m.color = color;

@@ -1,7 +1,7 @@
 // The hint search's pure part: on a snapshot of the board (cell kinds and piece colours), find one
 // swap of a single piece that would make a line of three. It knows the twelve line patterns (a
 // piece one step beside a target cell, two of its colour already in line with that cell) and the
-// three-neighbour pattern (three of the four neighbours of a target cell share a colour).
+// three-neighbour pattern (three or all four neighbours of a target cell share a colour).
 // Special pieces never count: colour bombs and ingredients carry colours no search walks.
 #pragma once
 

@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Patterns, HintPatternTest,
                                                 CombineType::VShape,
                                                 {1, 1},
                                                 {1, 2},
-                                                HintDirection::Up}),
+                                                HintDirection::Up},
+                                           Case{"vshape_all_four_neighbours_mover_left",
+                                                {"1 0 2", "0 3 0", "4 0 5"},
+                                                CombineType::VShape,
+                                                {1, 1},
+                                                {0, 1},
+                                                HintDirection::Right}),
                          [](const ::testing::TestParamInfo<Case>& p) {
                            return std::string(p.param.name);
                          });

@@ -2,16 +2,87 @@
 #include "level/level_checks.h"
 
 #include <algorithm>
+#include <array>
+
+#include "board/board_geometry.h"
+#include "engine/core/whole_number.h"
+
+SquareTypes LayoutCellKind(const SquareBlocks& cell) {
+  switch (cell.block) {
+    case SquareTypes::NONE:
+      return SquareTypes::NONE;
+    case SquareTypes::EMPTY:
+    case SquareTypes::BLOCK:
+    case SquareTypes::DOUBLEBLOCK:
+      switch (cell.obstacle) {
+        case SquareTypes::WIREBLOCK:
+        case SquareTypes::SOLIDBLOCK:
+        case SquareTypes::UNDESTROYABLE:
+        case SquareTypes::THRIVING:
+          return cell.obstacle;
+        default:
+          return cell.block == SquareTypes::EMPTY ? SquareTypes::EMPTY : SquareTypes::BLOCK;
+      }
+    default:
+      return SquareTypes::EMPTY;  // the other floor codes make an ordinary cell
+  }
+}
 
 bool HasOpenCell(const LevelDefinition& def) {
-  return std::any_of(
-      def.levelSquaresFile.begin(), def.levelSquaresFile.end(), [](const SquareBlocks& c) {
-        if (c.block == SquareTypes::NONE) return false;
-        const bool obstacleApplies = c.block == SquareTypes::EMPTY ||
-                                     c.block == SquareTypes::BLOCK ||
-                                     c.block == SquareTypes::DOUBLEBLOCK;
-        return !obstacleApplies || CanGoInto(c.obstacle) || c.obstacle == SquareTypes::NONE;
-      });
+  return std::any_of(def.levelSquaresFile.begin(), def.levelSquaresFile.end(),
+                     [](const SquareBlocks& c) { return CanGoInto(LayoutCellKind(c)); });
+}
+
+namespace {
+
+struct LayoutView {
+  const LevelDefinition& def;
+
+  SquareTypes Kind(CellPos p) const {
+    const SquareBlocks* cell = def.LayoutAt(p.col, p.row);
+    return cell ? LayoutCellKind(*cell) : SquareTypes::NONE;
+  }
+  bool HoldsPiece(CellPos p) const { return CanGoInto(Kind(p)); }
+  bool Swappable(CellPos p) const { return HoldsPiece(p) && Kind(p) != SquareTypes::WIREBLOCK; }
+};
+
+constexpr std::array<CellPos, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+
+// A free piece of the three cells `line` has a free neighbour outside them to swap with.
+bool FedFromOutside(const LayoutView& view, const std::array<CellPos, 3>& line) {
+  for (const CellPos& p : line) {
+    if (!view.Swappable(p)) continue;
+    for (const CellPos& step : kSteps) {
+      const CellPos q{p.col + step.col, p.row + step.row};
+      if (std::find(line.begin(), line.end(), q) == line.end() && view.Swappable(q)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LineCanForm(const LevelDefinition& def) {
+  const LayoutView view{def};
+  for (int row = 0; row < def.maxRows; ++row) {
+    for (int col = 0; col < def.maxCols; ++col) {
+      for (const CellPos& axis : {CellPos{1, 0}, CellPos{0, 1}}) {
+        const std::array<CellPos, 3> line{{{col, row},
+                                           {col + axis.col, row + axis.row},
+                                           {col + 2 * axis.col, row + 2 * axis.row}}};
+        if (std::all_of(line.begin(), line.end(), [&](CellPos p) { return view.HoldsPiece(p); }) &&
+            FedFromOutside(view, line))
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string JoinProblems(const std::vector<std::string>& problems) {
+  std::string joined;
+  for (const std::string& p : problems) joined += (joined.empty() ? "" : "; ") + p;
+  return joined;
 }
 
 namespace {
@@ -21,24 +92,36 @@ bool HasGoal(const std::vector<TargetRecord>& targets, Target type) {
                      [&](const TargetRecord& t) { return t.type == type; });
 }
 
-}  // namespace
+using Problems = std::vector<std::string>;
 
-std::vector<std::string> CheckLevel(const LevelDefinition& def, const LevelParseResult& parse,
-                                    const std::vector<TargetRecord>& targets,
-                                    const PictureExists& pictureExists) {
-  std::vector<std::string> problems;
-  const auto add = [&](std::string p) { problems.push_back(std::move(p)); };
-  if (!parse.sawSize) add("no SIZE line");
+void CheckBoard(const LevelDefinition& def, const LevelParseResult& parse, Problems& problems) {
+  if (!parse.sawSize) problems.push_back("no SIZE line");
   if (parse.boardRows != def.maxRows)
-    add(std::to_string(parse.boardRows) + " board rows for " + std::to_string(def.maxRows) +
-        " rows");
-  if (!HasOpenCell(def)) add("no open cell");
+    problems.push_back(std::to_string(parse.boardRows) + " board rows for " +
+                       std::to_string(def.maxRows) + " rows");
+  if (!HasOpenCell(def))
+    problems.push_back("no open cell");
+  else if (!LineCanForm(def))
+    problems.push_back("no line of three can ever form on this board");
+}
+
+void CheckNumbers(const LevelDefinition& def, Problems& problems) {
   if (def.colorLimit < 3 || def.colorLimit > kPieceColours)
-    add("COLOR LIMIT " + std::to_string(def.colorLimit) + " is outside 3 to " +
-        std::to_string(kPieceColours));
-  if (def.Limit < 1) add("LIMIT gives no moves or seconds");
+    problems.push_back("COLOR LIMIT " + std::to_string(def.colorLimit) + " is outside 3 to " +
+                       std::to_string(kPieceColours));
+  const bool moves = def.limitType == LIMIT::MOVES;
+  const int maxLimit = moves ? kMaxLimitMoves : kMaxLimitSeconds;
+  if (def.Limit < 1) problems.push_back("LIMIT gives no moves or seconds");
+  if (def.Limit > maxLimit)
+    problems.push_back("LIMIT " + std::to_string(def.Limit) + (moves ? " moves" : " seconds") +
+                       " is more than " + std::to_string(maxLimit));
   if (!(0 < def.star1 && def.star1 <= def.star2 && def.star2 <= def.star3))
-    add("STARS must rise: 0 < star1 <= star2 <= star3");
+    problems.push_back("STARS must rise: 0 < star1 <= star2 <= star3");
+}
+
+void CheckGoals(const LevelDefinition& def, const std::vector<TargetRecord>& targets,
+                const PictureExists& pictureExists, Problems& problems) {
+  const auto add = [&](std::string p) { problems.push_back(std::move(p)); };
   if (targets.empty()) add("the target list has no goal");
   if (!HasGoal(targets, def.target))
     add(std::string("the target list has no ") + std::string(ToString(def.target)) +
@@ -50,6 +133,10 @@ std::vector<std::string> CheckLevel(const LevelDefinition& def, const LevelParse
     if (t.type == Target::COLLECT && (t.color < 0 || t.color >= def.colorLimit))
       add(goal + "colour " + std::to_string(t.color) + " is not in play");
     if (t.type != Target::SCORE && t.targetCount < 1) add(goal + "targetCount must be at least 1");
+    if (t.type == Target::SCORE && t.targetCount < 0) add(goal + "targetCount is negative");
+    if (t.targetCount > kMaxGoalCount)
+      add(goal + "targetCount " + std::to_string(t.targetCount) + " is more than " +
+          std::to_string(kMaxGoalCount));
   }
   const int blocks = CountTargetBlocks(def.levelSquaresFile);
   for (const TargetRecord& t : targets)
@@ -63,5 +150,47 @@ std::vector<std::string> CheckLevel(const LevelDefinition& def, const LevelParse
   if (def.target == Target::COLLECT && def.collectItems[0] == CollectItems::None &&
       def.collectItems[1] == CollectItems::None)
     add("a COLLECT level whose COLLECT ITEMS names no piece");
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelFile(const LevelDefinition& def, const LevelParseResult& parse) {
+  if (!parse.ok) {
+    const std::string where = parse.line > 0 ? "line " + std::to_string(parse.line) + ": " : "";
+    return {where + parse.error};
+  }
+  Problems problems;
+  CheckBoard(def, parse, problems);
+  CheckNumbers(def, problems);
   return problems;
+}
+
+std::vector<std::string> CheckLevel(const LevelDefinition& def, const LevelParseResult& parse,
+                                    const std::vector<TargetRecord>& targets,
+                                    const PictureExists& pictureExists) {
+  Problems problems = CheckLevelFile(def, parse);
+  if (parse.ok) CheckGoals(def, targets, pictureExists, problems);
+  return problems;
+}
+
+std::optional<int> LevelNumberFromDigits(std::string_view digits) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  return engine::ParseWholeNumber<int>(digits);
+}
+
+LevelFolder ListLevelFiles(const std::vector<std::string>& names) {
+  LevelFolder folder;
+  for (const std::string& name : names) {
+    if (!name.ends_with(".txt")) continue;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
+    if (stem.empty() || stem.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (const auto n = LevelNumberFromDigits(stem))
+      folder.numbers.push_back(*n);
+    else
+      folder.badNames.push_back(name);
+  }
+  std::sort(folder.numbers.begin(), folder.numbers.end());
+  std::sort(folder.badNames.begin(), folder.badNames.end());
+  return folder;
 }

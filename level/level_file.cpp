@@ -200,6 +200,9 @@ struct Parser {
 LevelParseResult ParseLevelText(std::string_view text, LevelDefinition& def,
                                 const LevelParseHooks& hooks) {
   Parser parser{def, hooks, {}, {}, {}};
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {

@@ -3,7 +3,8 @@
 //
 // Lines are keyed by upper-case words at the very start of the line ("MODE", "SIZE ", "LIMIT",
 // "COLOR LIMIT ", "STARS", "COLLECT COUNT ", "COLLECT ITEMS "); any other line is a board row of
-// two-digit cell codes (block digit, obstacle digit) separated by blanks.
+// two-digit cell codes (block digit, obstacle digit) separated by blanks. A UTF-8 byte-order mark
+// at the start of the text is skipped.
 #pragma once
 
 #include <functional>

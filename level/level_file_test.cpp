@@ -122,6 +122,16 @@ TEST(LevelFile, WindowsLineEndsAndBlankValuesAreHarmless) {
   EXPECT_EQ(CountTargetBlocks(def.levelSquaresFile), 3);
 }
 
+TEST(LevelFile, AByteOrderMarkIsSkipped) {
+  LevelDefinition def;
+  const auto r = ParseLevelText("\xEF\xBB\xBFMODE 3\nSIZE 2/1\n11 21\n", def);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(def.target, Target::BLOCKS);
+  // Only at the very start: elsewhere the mark is no key and no cell.
+  LevelDefinition def2;
+  EXPECT_FALSE(ParseLevelText("MODE 3\n\xEF\xBB\xBFSIZE 2/1\n", def2).ok);
+}
+
 TEST(LevelFile, FieldsCarryOverFromThePreviousLevel) {
   LevelDefinition def;
   ASSERT_TRUE(

@@ -144,6 +144,14 @@ void LevelManager::gameStatus(GameState value) {
       break;
     }
     case GameState::WaitForPopup:
+      if (!levelLoaded) {
+        // A level that failed its checks is never built: the player is back on the map.
+        engine::LogError("LEVEL: Levels/", currentLevel, " did not load; back to the map");
+        if (GamState::getState() == GamState::StateNumber("S_GAME"))
+          GamState::setState(GamState::StateNumber("S_IDLE"));
+        gameStatus(GameState::Map);
+        break;
+      }
       InitLevel();
       if (limitType == LIMIT::TIME) {
         StopRoutine(timeTickRoutine_);

@@ -30,6 +30,7 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/board_outline.h"
 #include "level/game_field_anim.h"
+#include "level/level_checks.h"
 #include "level/level_file.h"
 #include "level/level_listener.h"
 #include "level/target_list.h"
@@ -113,16 +114,36 @@ void LevelManager::LoadLevel() {
 
 void LevelManager::LoadDataFromLocal(int level) {
   levelLoaded = false;
+  currentLevel = level;  // the target list read below is this level's
   const std::string path = "Levels/" + std::to_string(level);
   const auto text = engine::Resources::LoadText(path);
   if (!text) {
     lastParse_ = {};
     lastParse_.ok = false;
     lastParse_.error = "no level file " + path;
+    loadError_ = lastParse_.error;
     engine::LogError("LEVEL: no level file ", path);
     return;
   }
   ProcessGameDataFromString(*text);
+  if (levelLoaded) CheckLoadedLevel(&targetRecords_);
+}
+
+bool LevelManager::GoalPictureExists(std::string_view name) {
+  // A plain relative path inside the sprite folder of the game's data.
+  const std::string path = "sprites/" + std::string(name);
+  return engine::Resources::IsSafePath(path) && engine::Resources::Resolve(path, {".svg", ".png"});
+}
+
+bool LevelManager::CheckLoadedLevel(const std::vector<TargetRecord>* goals) {
+  const auto problems =
+      goals ? CheckLevel(*this, lastParse_, *goals, GoalPictureExists)
+            : CheckLevelFile(*this, lastParse_);
+  if (problems.empty()) return true;
+  levelLoaded = false;
+  loadError_ = JoinProblems(problems);
+  engine::LogError("LEVEL: Levels/", currentLevel, " cannot be played: ", loadError_);
+  return false;
 }
 
 void LevelManager::ProcessGameDataFromString(const std::string& mapText) {
@@ -131,7 +152,9 @@ void LevelManager::ProcessGameDataFromString(const std::string& mapText) {
   hooks.onSize = [this] { AllocateSquares(); };
   hooks.onStars = [] { LevelListeners::Notify(&LevelListener::InitScoreBar); };
   lastParse_ = ParseLevelText(mapText, *this, hooks);
+  loadError_.clear();
   if (!lastParse_.ok) {
+    loadError_ = "line " + std::to_string(lastParse_.line) + ": " + lastParse_.error;
     engine::LogError("LEVEL: Levels/", currentLevel, " line ", lastParse_.line, ": ",
                      lastParse_.error);
     return;
@@ -146,6 +169,7 @@ void LevelManager::AllocateSquares() {
 
 void LevelManager::LoadTargets() {
   targetObject.clear();
+  targetRecords_.clear();
   const std::string path = "Targets/Level" + std::to_string(currentLevel);
   const auto text = engine::Resources::LoadText(path);
   if (!text) {
@@ -157,6 +181,7 @@ void LevelManager::LoadTargets() {
     engine::LogError("LEVEL: ", path, ": ", list.error, "; the level has no goals");
     return;
   }
+  targetRecords_ = list.targets;
   for (const TargetRecord& record : list.targets)
     targetObject.push_back(TargetObject::FromRecord(record));
 }

@@ -34,6 +34,7 @@
 #include "level/game_state.h"
 #include "level/level_definition.h"
 #include "level/level_file.h"
+#include "level/target_list.h"
 #include "level/target_object.h"
 
 class Square;
@@ -124,6 +125,15 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void ProcessGameDataFromString(const std::string& mapText);
   // The result of the last parse (line and reason of an error).
   const LevelParseResult& lastParse() const { return lastParse_; }
+  // Why the last level did not load (a missing file, a parse error or the level checks); empty
+  // after a level that loaded.
+  const std::string& loadError() const { return loadError_; }
+  // Runs the level checks on the parsed level with `goals` as its goal list (nullptr: the file
+  // alone, for goals made elsewhere); a level that fails them is logged and left unloaded
+  // (levelLoaded false). LoadDataFromLocal runs them with the level's own target list.
+  bool CheckLoadedLevel(const std::vector<TargetRecord>* goals);
+  // Whether a goal picture of that name is in the game's data (sprites/NAME.svg or .png).
+  static bool GoalPictureExists(std::string_view name);
 
   // --- Board set-up ---
   void PrepareGame();
@@ -287,6 +297,8 @@ class LevelManager : public engine::Component, public LevelDefinition {
   void AllocateSquares();
   void LoadTargets();
   LevelParseResult lastParse_;
+  std::vector<TargetRecord> targetRecords_;  // the goal list as read, for the level checks
+  std::string loadError_;
   bool warnedColours_ = false;
   ItemTable countedSquares_;                       // pieces visited by the current GetMatches
   std::vector<std::vector<ItemRef>> newCombines_;  // result of the last GetMatches

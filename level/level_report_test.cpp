@@ -35,7 +35,9 @@ TEST(LevelChecks, FindsUnplayableLevels) {
       all += p + "|";
     return all;
   };
-  const std::string good = "MODE 3\nSIZE 2/1\nLIMIT 0/5\nCOLOR LIMIT 4\nSTARS 1/2/3\n21 50\n";
+  // The smallest boards on which a line can form: two rows of three.
+  const std::string good =
+      "MODE 3\nSIZE 3/2\nLIMIT 0/5\nCOLOR LIMIT 4\nSTARS 1/2/3\n21 50 11\n11 11 11\n";
   const TargetRecord blocks{Target::BLOCKS, "block", 0, 3, 0};
   EXPECT_EQ(check(good, {blocks}), "");
   EXPECT_NE(check(good, {}).find("no goal"), std::string::npos);
@@ -53,6 +55,85 @@ TEST(LevelChecks, FindsUnplayableLevels) {
                   {{Target::COLLECT, "item", 4, 5, 0}})
                 .find("colour 4 is not in play"),
             std::string::npos);
+}
+
+// One problem per case: each level differs from a playable 3x2 moves level in one respect.
+TEST(LevelChecks, RefusesLevelsThatCanNeverBePlayedOut) {
+  struct Case {
+    const char* name;
+    std::string size, limit, colours, rows;
+    std::string problem;  // a part of the one problem expected; empty: the level is fine
+  };
+  const std::string line = "no line of three can ever form";
+  const Case cases[] = {
+      {"playable", "3/2", "0/20", "5", "11 11 11\n11 11 11\n", ""},
+      {"one_cell", "1/1", "0/20", "5", "11\n", line},
+      {"two_by_two", "2/2", "0/20", "5", "11 11\n11 11\n", line},
+      {"one_row_of_three", "3/1", "0/20", "5", "11 11 11\n", line},
+      {"one_row_of_four", "4/1", "0/20", "5", "11 11 11 11\n", ""},
+      {"all_wire", "3/3", "0/20", "5", "13 13 13\n13 13 13\n13 13 13\n", line},
+      {"wire_but_one_free_pair", "3/3", "0/20", "5", "13 13 13\n13 13 13\n11 11 13\n", ""},
+      {"holes_split_every_row_and_column", "5/5", "0/20", "5",
+       "11 11 00 11 11\n11 11 00 11 11\n00 00 00 00 00\n11 11 00 11 11\n11 11 00 11 11\n", line},
+      {"indestructible_blocks_split_the_lines", "3/3", "0/20", "5",
+       "11 16 11\n16 11 16\n11 16 11\n", line},
+      {"two_colours", "3/2", "0/20", "2", "11 11 11\n11 11 11\n",
+       "COLOR LIMIT 2 is outside 3 to 6"},
+      {"most_moves", "3/2", "0/9999", "5", "11 11 11\n11 11 11\n", ""},
+      {"too_many_moves", "3/2", "0/10000", "5", "11 11 11\n11 11 11\n",
+       "LIMIT 10000 moves is more than 9999"},
+      {"an_hour", "3/2", "1/3600", "5", "11 11 11\n11 11 11\n", ""},
+      {"more_than_an_hour", "3/2", "1/3601", "5", "11 11 11\n11 11 11\n",
+       "LIMIT 3601 seconds is more than 3600"},
+  };
+  const TargetRecord score{Target::SCORE, "icons/target_score", 0, 10, 0};
+  for (const Case& c : cases) {
+    LevelDefinition def;
+    const auto parse =
+        ParseLevelText("MODE 0\nSIZE " + c.size + "\nLIMIT " + c.limit + "\nCOLOR LIMIT " +
+                           c.colours + "\nSTARS 10/20/30\n" + c.rows,
+                       def);
+    ASSERT_TRUE(parse.ok) << c.name << ": " << parse.error;
+    const auto problems = CheckLevel(def, parse, {score}, {});
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << c.name << ": " << JoinProblems(problems);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.name << ": " << JoinProblems(problems);
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.name << ": " << problems[0];
+    }
+  }
+}
+
+TEST(LevelChecks, GoalCountsStayFarFromOverflow) {
+  LevelDefinition def;
+  const auto parse = ParseLevelText(
+      "MODE 0\nSIZE 3/2\nLIMIT 0/5\nCOLOR LIMIT 4\nSTARS 1/2/3\n11 11 11\n11 11 11\n", def);
+  ASSERT_TRUE(parse.ok);
+  const auto check = [&](int count) {
+    return JoinProblems(CheckLevel(def, parse, {{Target::SCORE, "s", 0, count, 0}}, {}));
+  };
+  EXPECT_EQ(check(1000000), "");
+  EXPECT_NE(check(1000001).find("targetCount 1000001 is more than 1000000"), std::string::npos);
+  EXPECT_NE(check(-2147483647 - 1).find("targetCount is negative"), std::string::npos);
+  // A parse error is the one problem, with its line.
+  LevelDefinition broken;
+  EXPECT_EQ(JoinProblems(CheckLevel(broken, ParseLevelText("MODE x\n", broken), {}, {})),
+            "line 1: MODE: 'x' is not a whole number");
+}
+
+TEST(LevelChecks, ListsLevelFilesAndReportsNumbersTooLarge) {
+  EXPECT_EQ(LevelNumberFromDigits("12"), 12);
+  EXPECT_EQ(LevelNumberFromDigits("2147483647"), 2147483647);
+  EXPECT_EQ(LevelNumberFromDigits("99999999999"), std::nullopt);
+  EXPECT_EQ(LevelNumberFromDigits("-1"), std::nullopt);
+  EXPECT_EQ(LevelNumberFromDigits(""), std::nullopt);
+  EXPECT_EQ(LevelNumberFromDigits("+3"), std::nullopt);
+
+  const LevelFolder folder =
+      ListLevelFiles({"12.txt", "3.txt", "99999999999.txt", "a.txt", "4.md", "README.md"});
+  EXPECT_EQ(folder.numbers, (std::vector<int>{3, 12}));
+  ASSERT_EQ(folder.badNames.size(), 1u);
+  EXPECT_EQ(folder.badNames[0], "99999999999.txt");
 }
 
 }  // namespace

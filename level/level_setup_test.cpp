@@ -77,6 +77,25 @@ TEST_F(LevelSetup, BadLevelsLeaveTheLevelUnloaded) {
   EXPECT_TRUE(world().log().Contains("no level file Levels/9999"));
 }
 
+TEST_F(LevelSetup, TheLevelChecksRefuseALevelThatCannotBePlayed) {
+  // A 2x2 board parses, but no line of three can ever form on it.
+  lm->ProcessGameDataFromString(LevelText(Rows(2, 2), 2, 2));
+  ASSERT_TRUE(lm->levelLoaded);
+  EXPECT_FALSE(lm->CheckLoadedLevel(nullptr));
+  EXPECT_FALSE(lm->levelLoaded);
+  EXPECT_NE(lm->loadError().find("no line of three can ever form"), std::string::npos);
+  EXPECT_TRUE(world().log().Contains("cannot be played: no line of three"));
+  // The game never builds it: the pre-play popup's end returns to the map.
+  lm->gameStatus(GameState::WaitForPopup);
+  EXPECT_EQ(lm->gameStatus(), GameState::Map);
+  EXPECT_EQ(lm->GetSquare(0, 0, false), nullptr);
+  EXPECT_TRUE(world().log().Contains("did not load; back to the map"));
+  // A shipped level passes with its own target list.
+  lm->LoadDataFromLocal(3);
+  EXPECT_TRUE(lm->levelLoaded) << lm->loadError();
+  EXPECT_EQ(lm->loadError(), "");
+}
+
 TEST_F(LevelSetup, AMissingTargetListGivesNoGoals) {
   Load(LevelText(Rows(3, 3), 3, 3), 4242);
   EXPECT_TRUE(lm->targetObject.empty());

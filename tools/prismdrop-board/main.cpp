@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     lm->TargetBlocks(CountTargetBlocks(lm->levelSquaresFile));
   }
   if (!lm->levelLoaded) {
-    engine::LogError("prismdrop-board: level ", level, " did not load");
+    engine::LogError("prismdrop-board: level ", level, " did not load: ", lm->loadError());
     return 1;
   }
   lm->gameStatus(GameState::WaitForPopup);

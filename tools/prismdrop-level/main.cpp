@@ -64,21 +64,6 @@ int CheckFiles(const std::vector<std::string>& files) {
   return status;
 }
 
-// Level numbers of Levels/N.txt in the game's data, ascending.
-std::vector<int> ShippedLevels() {
-  std::vector<int> numbers;
-  for (const std::string& name : engine::Resources::List("Levels")) {
-    const fs::path entry(name);
-    const std::string stem = entry.stem().string();
-    if (entry.extension() != ".txt" || stem.empty() ||
-        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    numbers.push_back(std::stoi(stem));
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
-}
-
 bool PictureExists(std::string_view name) {
   // A plain relative path inside the sprite folder.
   const std::string path = "sprites/" + std::string(name);
@@ -86,14 +71,19 @@ bool PictureExists(std::string_view name) {
 }
 
 int CheckAll() {
-  const auto numbers = ShippedLevels();
-  if (numbers.empty()) {
+  const LevelFolder folder = ListLevelFiles(engine::Resources::List("Levels"));
+  if (folder.numbers.empty() && folder.badNames.empty()) {
     std::cerr << "prismdrop-level: no level files in " << engine::Resources::Describe("Levels")
               << '\n';
     return 1;
   }
   int status = 0;
-  for (int n : numbers) {
+  for (const std::string& bad : folder.badNames) {
+    Print(LevelErrorLine(engine::Resources::Describe("Levels/" + bad), 0,
+                         "the name is too large for a level number"));
+    status = 1;
+  }
+  for (int n : folder.numbers) {
     const std::string levelName = "Levels/" + std::to_string(n) + ".txt";
     const fs::path file = engine::Resources::Describe(levelName);
     LevelDefinition def;
@@ -120,9 +110,7 @@ int CheckAll() {
     }
     const auto problems = CheckLevel(def, parse, targets.targets, PictureExists);
     if (!problems.empty()) {
-      std::string joined;
-      for (const auto& p : problems) joined += (joined.empty() ? "" : "; ") + p;
-      Print(LevelErrorLine(file.string(), 0, joined));
+      Print(LevelErrorLine(file.string(), 0, JoinProblems(problems)));
       status = 1;
       continue;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/core/resources.h"
 #include "level/autoplay_policy.h"
+#include "level/level_checks.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
 namespace sim {
@@ -122,18 +123,9 @@ std::string ReportJson(const AutoplayReport& r) {
 }
 
 std::vector<std::string> ShippedLevels() {
-  std::vector<int> numbers;
-  for (const std::string& name : engine::Resources::List("Levels")) {
-    const std::filesystem::path entry(name);
-    const std::string stem = entry.stem().string();
-    if (entry.extension() != ".txt" || stem.empty() || stem.size() > 6 ||
-        stem.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    if (const int n = std::stoi(stem); n > 0) numbers.push_back(n);
-  }
-  std::sort(numbers.begin(), numbers.end());
   std::vector<std::string> out;
-  for (int n : numbers) out.push_back("Levels/" + std::to_string(n));
+  for (int n : ListLevelFiles(engine::Resources::List("Levels")).numbers)
+    if (n > 0) out.push_back("Levels/" + std::to_string(n));
   return out;
 }
 

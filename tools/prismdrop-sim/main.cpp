@@ -4,7 +4,9 @@
 //   prismdrop-sim [--assets DIR] SCENARIO.txt
 //   prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) [--runs N] [--seed S]
 //                 [--require-wins]
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,12 @@ int Usage() {
   return 2;
 }
 
-bool ReadNumber(const char* text, long long& out) {
-  const std::optional<long long> n = engine::ParseWholeNumber<long long>(text);
+// A whole number that fits `T`; anything else (a sign on an unsigned, an overflow) is refused.
+template <class T>
+bool ReadNumber(const char* text, T& out) {
+  const std::optional<T> n = engine::ParseWholeNumber<T>(text);
   if (n) out = *n;
-  return n && *n >= 0;
+  return n.has_value();
 }
 
 // With --require-wins every level must be won at least once and every win must earn a star (the
@@ -44,7 +48,8 @@ bool WinsRequired(const sim::AutoplayReport& report) {
 
 int main(int argc, char** argv) {
   bool autoplay = false, all = false, requireWins = false;
-  long long runs = 100, seed = 1;
+  int runs = 100;
+  uint64_t seed = 1;
   std::vector<std::string> levels;
   std::string scenario;
   for (int i = 1; i < argc; ++i) {
@@ -83,8 +88,7 @@ int main(int argc, char** argv) {
   if (levels.empty() || !scenario.empty()) return Usage();
   int status = 0;
   for (const std::string& level : levels) {
-    const sim::AutoplayReport report =
-        sim::Autoplay(level, static_cast<int>(runs), static_cast<uint64_t>(seed));
+    const sim::AutoplayReport report = sim::Autoplay(level, runs, seed);
     if (!report.error.empty()) {
       std::cerr << "prismdrop-sim: " << level << ": " << report.error << "\n";
       status = 1;

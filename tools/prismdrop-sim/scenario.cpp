@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/whole_number.h"
+#include "level/level_checks.h"
 #include "level/level_types.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
@@ -70,7 +71,7 @@ std::string CheckArgs(const Command& c) {
   if (c.name == "target") {
     if (!TargetFromName(a[0]))
       return "\"" + a[0] + "\" is not a goal (SCORE, COLLECT, INGREDIENT, BLOCKS)";
-    if (auto e = needInt(1, 0, 1000000000); !e.empty()) return e;
+    if (auto e = needInt(1, 0, kMaxGoalCount); !e.empty()) return e;
     if (a[0] == "COLLECT" && a.size() != 3) return "COLLECT needs its colour";
     if (a[0] == "INGREDIENT" && (a.size() != 3 || (a[2] != "1" && a[2] != "2")))
       return "INGREDIENT needs the ingredient, 1 or 2";

@@ -55,6 +55,9 @@ TEST(ScenarioRun, ProblemsFoundWhileRunningNameTheirLine) {
   const Case cases[] = {
       {"level Levels/999\n", sim::kMalformed, "line 1: "},
       {"level levels/no_such_file.txt\n", sim::kMalformed, "line 1: cannot read level file"},
+      {"level Levels/99999999999\n", sim::kMalformed, "is neither Levels/<number> nor a level"},
+      {"level levels/two_by_two.txt\n", sim::kMalformed,
+       "did not load: no line of three can ever form"},
       {"level levels/small_moves.txt\nboard\n1 2 3\nend\n", sim::kMalformed,
        "line 2: the board has 5 rows, the layout 1"},
       {"level levels/small_moves.txt\nboard\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 "

@@ -15,6 +15,7 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/camera.h"
 #include "level/board_view_camera.h"
+#include "level/level_checks.h"
 #include "level/level_components.h"
 #include "level/level_file.h"
 
@@ -93,12 +94,13 @@ bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<
     fileText = text.str();
   } else {
     const std::string prefix = "Levels/";
-    const std::string digits = name.starts_with(prefix) ? name.substr(prefix.size()) : "";
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    const auto n =
+        name.starts_with(prefix) ? LevelNumberFromDigits(name.substr(prefix.size())) : std::nullopt;
+    if (!n) {
       error = "level \"" + name + "\" is neither Levels/<number> nor a level file";
       return false;
     }
-    number = std::stoi(digits);
+    number = *n;
   }
   engine::Settings::SetInt("OpenLevel", number);
   lm_->gameStatus(GameState::PrepareGame);
@@ -110,8 +112,11 @@ bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<
     lm_->currentLevel = 0;
     lm_->LoadDataFromLocal(0);
   }
+  // A level file is checked as the game checks a shipped level, all but the goals: those are the
+  // scenario's own (a shipped level was checked with its target list as it was read).
+  if (lm_->levelLoaded && fileText) lm_->CheckLoadedLevel(nullptr);
   if (!lm_->levelLoaded) {
-    error = "level " + name + " did not load: " + lm_->lastParse().error;
+    error = "level " + name + " did not load: " + lm_->loadError();
     return false;
   }
   lm_->TargetBlocks(CountTargetBlocks(lm_->levelSquaresFile));
