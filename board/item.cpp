@@ -89,10 +89,24 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
   if (!prefabs.empty()) AttachColourPrefab();
 }
 
+namespace {
+
+// The exit of a column is its lowest cell that is not a hole (the bottom row of the ingredient
+// goal): below it the column holds only holes. An ingredient made there would leave at once.
+bool IsExitCell(const LevelManager& lm, const Square& cell) {
+  for (int row = cell.row + 1; row < lm.maxRows; ++row) {
+    const Square* below = lm.GetSquare(cell.col, row, false);
+    if (below && below->type != SquareTypes::NONE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Item::BecomeIngredientIfNeeded(bool onlyNONEType) {
   LevelManager* lm = Engine();
   ENGINE_FAIL_RETURN(lm);
-  if (onlyNONEType || !square || square->row >= lm->maxRows - 1) return;
+  if (onlyNONEType || !square || IsExitCell(*lm, *square)) return;
   for (const TargetObject& goal : lm->targetObject) {
     if (goal.type != Target::INGREDIENT) continue;
     // 1 in Limit; certain when Limit is 1 or less.

@@ -157,14 +157,19 @@ void Item::FireEffect() {
 // --- Effects ---
 
 namespace {
-void DestroyLine(Item& self, const std::vector<ItemRef>& pieces,
-                 const std::vector<Square*>& obstacles, bool horizontal) {
+// Clears row or column `line`: its pieces first, then each cell of it that still holds a solid or
+// thriving obstacle. The cells are taken after the pieces are gone: a striped piece of the line,
+// or a destroyed piece beside an obstacle, may already have broken one, and a broken obstacle's
+// cell (now an open or block cell) is not hit again.
+void DestroyLine(Item& self, LevelManager& lm, int line, bool horizontal) {
   PlaySound(&SoundBase::strippedExplosion);
-  if (LevelManager* lm = Engine()) lm->StrippedShow(&self.gameObject(), horizontal);
-  for (const ItemRef& ref : pieces) {
+  lm.StrippedShow(&self.gameObject(), horizontal);
+  for (const ItemRef& ref : horizontal ? lm.GetRow(line) : lm.GetColumn(line)) {
     Item* piece = ref.get();
     if (EffectReaches(piece)) piece->DestroyItem(true, "", false);
   }
+  const std::vector<Square*> obstacles =
+      horizontal ? lm.GetRowSquaresObstacles(line) : lm.GetColumnSquaresObstacles(line);
   for (Square* cell : obstacles) cell->DestroyBlock();
 }
 }  // namespace
@@ -172,17 +177,13 @@ void DestroyLine(Item& self, const std::vector<ItemRef>& pieces,
 void Item::DestroyHorizontal() {
   LevelManager* lm = Engine();
   ENGINE_FAIL_RETURN(lm);
-  if (!square) return;
-  const int row = square->row;
-  DestroyLine(*this, lm->GetRow(row), lm->GetRowSquaresObstacles(row), true);
+  if (square) DestroyLine(*this, *lm, square->row, true);
 }
 
 void Item::DestroyVertical() {
   LevelManager* lm = Engine();
   ENGINE_FAIL_RETURN(lm);
-  if (!square) return;
-  const int col = square->col;
-  DestroyLine(*this, lm->GetColumn(col), lm->GetColumnSquaresObstacles(col), false);
+  if (square) DestroyLine(*this, *lm, square->col, false);
 }
 
 void Item::DestroyPackage() {

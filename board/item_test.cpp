@@ -2,6 +2,8 @@
 // with its landing, and the diagonal slide.
 #include "level/board_test_fixture.h"
 
+#include <algorithm>
+
 #include "common/sound_base.h"
 #include "engine/audio/audio_backend.h"
 
@@ -40,28 +42,41 @@ TEST_F(ItemRules, PiecesAreNamedAndShowTheirColour) {
   EXPECT_EQ(piece->color(), kBombColor);
 }
 
-TEST_F(ItemRules, IngredientsAppearAboveTheBottomRowOnly) {
-  // Level 4's list has two ingredient goals; with Limit 1 every test passes.
-  Load(LevelText("11 11 11\n11 11 11\n11 11 11\n", 3, 3, 2, 5, "0/1") +
-           "COLLECT COUNT 20/20\nCOLLECT ITEMS 1/2\n",
-       4);
-  for (TargetObject& goal : lm->targetObject) goal.targetCount = 100;
-  BuildAndFill();
-  for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) {
-      Item* piece = PieceAt(c, r);
-      ASSERT_NE(piece, nullptr);
-      if (r == 2) {
-        EXPECT_EQ(piece->currentType, ItemsTypes::NONE) << c << "," << r;
-      } else {
-        EXPECT_EQ(piece->currentType, ItemsTypes::INGREDIENT) << c << "," << r;
-        EXPECT_EQ(piece->color(), kIngredientColor);
-        EXPECT_EQ(piece->gameObject().name(), "ingredient_1000");
-        EXPECT_EQ(piece->sprRenderer->sprite.name(), "ingredient2");  // the later goal wins
+TEST_F(ItemRules, IngredientsAppearAboveTheExitCellsOnly) {
+  // The exit of a column is its lowest cell that is not a hole.
+  struct Case {
+    std::string rows;
+    std::vector<CellPos> exits;
+  };
+  const Case cases[] = {
+      {"11 11 11\n11 11 11\n11 11 11\n", {{0, 2}, {1, 2}, {2, 2}}},
+      {"11 11 11\n11 11 00\n11 00 00\n", {{0, 2}, {1, 1}, {2, 0}}},
+  };
+  for (const Case& k : cases) {
+    Reset(1);
+    // Level 4's list has two ingredient goals; with Limit 1 every test passes.
+    Load(LevelText(k.rows, 3, 3, 2, 5, "0/1") + "COLLECT COUNT 20/20\nCOLLECT ITEMS 1/2\n", 4);
+    for (TargetObject& goal : lm->targetObject) goal.targetCount = 100;
+    BuildAndFill();
+    int ingredients = 0;
+    for (int c = 0; c < 3; ++c) {
+      for (int r = 0; r < 3; ++r) {
+        Item* piece = PieceAt(c, r);
+        if (Cell(c, r)->type == SquareTypes::NONE) continue;
+        ASSERT_NE(piece, nullptr);
+        if (std::find(k.exits.begin(), k.exits.end(), CellPos{c, r}) != k.exits.end()) {
+          EXPECT_EQ(piece->currentType, ItemsTypes::NONE) << k.rows << c << "," << r;
+        } else {
+          ++ingredients;
+          EXPECT_EQ(piece->currentType, ItemsTypes::INGREDIENT) << k.rows << c << "," << r;
+          EXPECT_EQ(piece->color(), kIngredientColor);
+          EXPECT_EQ(piece->gameObject().name(), "ingredient_1000");
+          EXPECT_EQ(piece->sprRenderer->sprite.name(), "ingredient2");  // the later goal wins
+        }
       }
     }
+    EXPECT_EQ(lm->GetIngredientsCount("ingredient2"), ingredients);
   }
-  EXPECT_EQ(lm->GetIngredientsCount("ingredient2"), 6);
 }
 
 TEST_F(ItemRules, IngredientsStopWhenEnoughAreInPlay) {

@@ -16,9 +16,6 @@ namespace sim {
 
 namespace {
 
-// A run that has not ended after this much game time is stopped and counted as not won.
-constexpr float kRunCapSeconds = 1800.f;
-
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -31,18 +28,14 @@ double Rounded(double v, int digits) {
   return std::round(v * scale) / scale;
 }
 
-struct RunResult {
-  bool won = false;
-  bool finished = true;
-  int stars = 0, score = 0, limitLeft = 0;
-};
+}  // namespace
 
-RunResult PlayOnce(Session& session) {
+RunResult PlayRun(Session& session, float capSeconds) {
   RunResult r;
   LevelManager& lm = session.level();
   float played = 0.f;
   bool ended = false;
-  while (played < kRunCapSeconds) {
+  while (played < capSeconds) {
     const GameState s = lm.gameStatus();
     if (s == GameState::Win || s == GameState::GameOver) break;
     if (s == GameState::PreFailed) {
@@ -60,7 +53,7 @@ RunResult PlayOnce(Session& session) {
       }
     }
     // Follow the board frame by frame to see the moment play ends.
-    while (played < kRunCapSeconds && !session.IsQuiet()) {
+    while (played < capSeconds && !session.IsQuiet()) {
       const bool wasPlaying = lm.gameStatus() == GameState::Playing;
       session.Frames(1);
       played += kFrame;
@@ -71,14 +64,12 @@ RunResult PlayOnce(Session& session) {
       }
     }
   }
-  r.finished = played < kRunCapSeconds;
+  r.finished = played < capSeconds;
   r.won = lm.gameStatus() == GameState::Win;
   r.stars = lm.stars;
   r.score = LevelManager::Score;
   return r;
 }
-
-}  // namespace
 
 AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed) {
   AutoplayReport report;
@@ -89,7 +80,7 @@ AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed) {
     Session session;
     if (!session.LoadLevel(level, false, nullptr, seed + static_cast<uint64_t>(i), report.error))
       return report;
-    const RunResult r = PlayOnce(session);
+    const RunResult r = PlayRun(session);
     ++report.runs;
     report.wins += r.won ? 1 : 0;
     report.unfinished += r.finished ? 0 : 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/prismdrop-sim/sim_session.h"
+
 namespace sim {
 
 struct AutoplayReport {
@@ -18,6 +20,19 @@ struct AutoplayReport {
   int starlessWins = 0;
   std::string error;  // the level could not be played
 };
+
+// A run that has not ended after this much game time is stopped and counted as not won.
+inline constexpr float kRunCapSeconds = 1800.f;
+
+struct RunResult {
+  bool won = false;
+  bool finished = true;  // the level ended before the cap
+  int stars = 0, score = 0, limitLeft = 0;
+};
+
+// Plays the level prepared in `session` to its end (or for `capSeconds` of game time) with the
+// player policy, declining the offer to continue.
+RunResult PlayRun(Session& session, float capSeconds = kRunCapSeconds);
 
 // Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i.
 AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed);

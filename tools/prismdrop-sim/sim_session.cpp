@@ -64,6 +64,45 @@ Session::~Session() {
 
 bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<GoalSpec>* goals,
                         uint64_t seed, std::string& error) {
+  LevelSource source;
+  source.name = name;
+  if (isPath) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) {
+      error = "cannot read level file " + name;
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    source.text = text.str();
+  } else {
+    const std::string prefix = "Levels/";
+    const auto n =
+        name.starts_with(prefix) ? LevelNumberFromDigits(name.substr(prefix.size())) : std::nullopt;
+    if (!n) {
+      error = "level \"" + name + "\" is neither Levels/<number> nor a level file";
+      return false;
+    }
+    source.number = *n;
+  }
+  if (goals) {
+    source.goals.emplace();
+    for (const GoalSpec& g : *goals) source.goals->push_back(GoalRecord(g));
+  }
+  return Prepare(source, seed, error);
+}
+
+bool Session::LoadLevelText(const std::string& text, const std::vector<TargetRecord>& goals,
+                            uint64_t seed, std::string& error) {
+  LevelSource source;
+  source.name = "text";
+  source.text = text;
+  source.goals = goals;
+  source.goalsAreTheLevels = true;
+  return Prepare(source, seed, error);
+}
+
+bool Session::StartEngine(uint64_t seed, std::string& error) {
   lm_ = nullptr;
   world_.reset();
   world_ = std::make_unique<engine::testing::TestWorld>(seed);
@@ -81,40 +120,25 @@ bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<
     error = "the level engine template Prefabs/Board/level_manager could not be made";
     return false;
   }
-  std::optional<std::string> fileText;
-  int number = 1;
-  if (isPath) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in.is_open()) {
-      error = "cannot read level file " + name;
-      return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    fileText = text.str();
-  } else {
-    const std::string prefix = "Levels/";
-    const auto n =
-        name.starts_with(prefix) ? LevelNumberFromDigits(name.substr(prefix.size())) : std::nullopt;
-    if (!n) {
-      error = "level \"" + name + "\" is neither Levels/<number> nor a level file";
-      return false;
-    }
-    number = *n;
-  }
-  engine::Settings::SetInt("OpenLevel", number);
+  return true;
+}
+
+bool Session::Prepare(const LevelSource& source, uint64_t seed, std::string& error) {
+  if (!StartEngine(seed, error)) return false;
+  const std::string& name = source.name;
+  engine::Settings::SetInt("OpenLevel", source.number);
   lm_->gameStatus(GameState::PrepareGame);
   // A stored level 0 means level 1 to the game; the showcase level 0 is read directly.
-  if (fileText) {
-    lm_->ProcessGameDataFromString(*fileText);
+  if (source.text) {
+    lm_->ProcessGameDataFromString(*source.text);
     lm_->targetObject.clear();
-  } else if (number == 0) {
-    lm_->currentLevel = 0;
+  } else if (source.number == 0) {
     lm_->LoadDataFromLocal(0);
   }
-  // A level file is checked as the game checks a shipped level, all but the goals: those are the
-  // scenario's own (a shipped level was checked with its target list as it was read).
-  if (lm_->levelLoaded && fileText) lm_->CheckLoadedLevel(nullptr);
+  // A level text is checked as the game checks a shipped level; goals a scenario made up are its
+  // own and left out (a shipped level was checked with its target list as it was read).
+  if (lm_->levelLoaded && source.text)
+    lm_->CheckLoadedLevel(source.goalsAreTheLevels ? &*source.goals : nullptr);
   if (!lm_->levelLoaded) {
     error = "level " + name + " did not load: " + lm_->loadError();
     return false;
@@ -122,10 +146,10 @@ bool Session::LoadLevel(const std::string& name, bool isPath, const std::vector<
   lm_->TargetBlocks(CountTargetBlocks(lm_->levelSquaresFile));
   if (lm_->squaresArray.size() != static_cast<std::size_t>(lm_->maxCols * lm_->maxRows))
     lm_->squaresArray.assign(static_cast<std::size_t>(lm_->maxCols * lm_->maxRows), SquareRef{});
-  if (goals) {
+  if (source.goals) {
     lm_->targetObject.clear();
-    for (const GoalSpec& g : *goals)
-      lm_->targetObject.push_back(TargetObject::FromRecord(GoalRecord(g)));
+    for (const TargetRecord& r : *source.goals)
+      lm_->targetObject.push_back(TargetObject::FromRecord(r));
   }
   lm_->gameStatus(GameState::WaitForPopup);
   const int limit = static_cast<int>(kPrepareLimitSeconds / kFrame);

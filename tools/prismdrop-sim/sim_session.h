@@ -42,6 +42,10 @@ class Session {
   // replace the level's goal list. Runs until the level is playing. False with `error`.
   bool LoadLevel(const std::string& name, bool isPath, const std::vector<GoalSpec>* goals,
                  uint64_t seed, std::string& error);
+  // Prepares a level from its text with `goals` as its own target list; the level checks see
+  // both, as the game's loader checks a shipped level. False with `error` when refused.
+  bool LoadLevelText(const std::string& text, const std::vector<TargetRecord>& goals, uint64_t seed,
+                     std::string& error);
   bool loaded() const { return lm_ != nullptr; }
   LevelManager& level() const { return *lm_; }
 
@@ -64,6 +68,17 @@ class Session {
   std::string StateJson() const;
 
  private:
+  // Where a level comes from: its text (else the shipped level `number`) and the goals that
+  // replace its target list, when given.
+  struct LevelSource {
+    std::string name;
+    std::optional<std::string> text;
+    int number = 1;
+    std::optional<std::vector<TargetRecord>> goals;
+    bool goalsAreTheLevels = false;  // the goals are the level's own list, to be checked
+  };
+  bool StartEngine(uint64_t seed, std::string& error);
+  bool Prepare(const LevelSource& source, uint64_t seed, std::string& error);
   engine::Vector3 CellWorld(int col, int row) const;
   bool CellCheck(int col, int row, std::string& error) const;
   void FitCamera();
