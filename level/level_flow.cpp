@@ -130,6 +130,8 @@ void LevelManager::gameStatus(GameState value) {
       StartRoutine(PreWinAnimationsCor());
       break;
     case GameState::Win: {
+      // A won level always earns a star: the map opens the next level only after one.
+      stars = std::max(stars, 1);
       if (!LevelListeners::LosesLifeEveryGame()) LevelListeners::Notify(&LevelListener::AddLife, 1);
       OnMenuComplete.Invoke();
       const std::string starsKey = GamState::GetLevelKey(currentLevel);
@@ -240,8 +242,8 @@ void LevelManager::AddLimit(int moves, int seconds) {
 engine::Routine LevelManager::TimeTick() {
   while (true) {
     if (gameStatus() == GameState::Playing && limitType == LIMIT::TIME) {
-      --Limit;
-      if (IsAllItemsFallDown()) CheckWinLose();
+      if (Limit > 0) --Limit;
+      RequestEndCheck();
     }
     if (gameStatus() == GameState::Map) co_return;
     co_await engine::WaitForSeconds(1.f);
@@ -298,7 +300,11 @@ bool LevelManager::DeveloperKeysWanted() {
 void LevelManager::Update() {
   if (developerKeys_) HandleKeys();
   HandleBackKey();
-  if (gameStatus() != GameState::Playing) return;
+  // Pause, the offer to continue, the end of play and any popup end a drag.
+  if (gameStatus() != GameState::Playing || PopupShown()) {
+    ReleaseDrag();
+    return;
+  }
   HandleTouches();
   if (Item* held = dragItem_.get(); held && held->dragThis) held->DragUpdate();
 }
@@ -353,7 +359,8 @@ void LevelManager::HandleTouches() {
     OnStartPlay.Invoke();
     const engine::Vector3 world = GetMousePosition();
     Item* piece = PieceUnder(world);
-    if (!piece || DragBlocked() || gameStatus() != GameState::Playing) return;
+    // Once the limit is used up no new move starts, until the end of the level is decided.
+    if (!piece || DragBlocked() || Limit <= 0 || gameStatus() != GameState::Playing) return;
     const ItemsTypes kind = piece->currentType;
     SoundBase* sounds = SoundBase::Instance.get();
     if (ActivatedBoost() == BoostType::Bomb && kind != ItemsTypes::BOMB &&
@@ -379,7 +386,19 @@ void LevelManager::HandleTouches() {
       piece->dragThis = false;
       piece->switchDirection = {};
     }
+    // A finger lifted between pieces, or over another piece, lets go of the held one too; where
+    // it was lifted still counts for a swap the last move of the finger made.
+    if (Item* held = dragItem_.get(); held && held->dragThis) held->DragUpdate();
+    ReleaseDrag();
   }
+}
+
+void LevelManager::ReleaseDrag() {
+  if (Item* held = dragItem_.get()) {
+    held->dragThis = false;
+    held->switchDirection = {};
+  }
+  dragItem_.reset();
 }
 
 // =============================================================================================
@@ -441,7 +460,7 @@ void LevelManager::StartAnimateIngredient(engine::GameObject* item, engine::Vect
 
 engine::Routine LevelManager::FlyToGoal(engine::ObjectRef flyer, engine::Vector2 from,
                                         engine::Vector2 to, float arcY, float speed) {
-  ingredientFly_ = true;
+  ++flightsRunning_;
   const float start = engine::Time::time();
   float progress = 0.f;
   while (progress < kFlightEnd) {
@@ -457,23 +476,46 @@ engine::Routine LevelManager::FlyToGoal(engine::ObjectRef flyer, engine::Vector2
                                 kFlightSpin * engine::Time::fixedDeltaTime());
   }
   if (flyer) engine::Destroy(flyer.get());
-  if (gameStatus() == GameState::Playing && !IsIngredientFalling()) CheckWinLose();
-  ingredientFly_ = false;
+  --flightsRunning_;
+  RequestEndCheck();
 }
 
 void LevelManager::CheckWinLose() {
   const bool allDone = std::all_of(targetObject.begin(), targetObject.end(),
                                    [](const TargetObject& goal) { return goal.Done(); });
-  if (Limit > 0) {
-    if (allDone) gameStatus(GameState::PreWinAnimations);
-    return;
-  }
-  Limit = 0;
-  if (!allDone) {
-    gameStatus(GameState::PreFailed);
-  } else if (Score >= star1) {
+  if (Limit < 0) Limit = 0;
+  // Meeting every goal wins, with moves or seconds left or at the very end of the limit.
+  if (allDone) {
     gameStatus(GameState::PreWinAnimations);
+  } else if (Limit == 0) {
+    gameStatus(GameState::PreFailed);
   }
+}
+
+bool LevelManager::BoardQuiet() const {
+  return !DragBlocked() && resolutionsRunning_ == 0 && flightsRunning_ == 0 &&
+         IsAllDestoyFinished() && IsAllItemsFallDown();
+}
+
+void LevelManager::RequestEndCheck() {
+  if (gameStatus() != GameState::Playing) return;
+  if (BoardQuiet()) {
+    CheckWinLose();
+  } else if (!endCheckPending_) {
+    endCheckPending_ = true;
+    StartRoutine(EndCheckWhenQuiet());
+  }
+}
+
+engine::Routine LevelManager::EndCheckWhenQuiet() {
+  // A pause or a reshuffle only delays the check; leaving play drops it.
+  const auto waits = [](GameState s) {
+    return s == GameState::Playing || s == GameState::Pause || s == GameState::RegenLevel;
+  };
+  while (waits(gameStatus()) && !(gameStatus() == GameState::Playing && BoardQuiet()))
+    co_await engine::NextFrame{};
+  endCheckPending_ = false;
+  if (gameStatus() == GameState::Playing) CheckWinLose();
 }
 
 void LevelManager::CheckStars() {

@@ -207,7 +207,7 @@ TEST_F(LevelFlow, CheckWinLose) {
       {0, false, 500, GameState::PreFailed, 0},        // limit used up, a goal open
       {-2, false, 0, GameState::PreFailed, 0},         // below zero is clamped
       {0, true, 100, GameState::PreWinAnimations, 0},  // last move met the goal, 1 star
-      {0, true, 50, GameState::Playing, 0},            // goal met but below the first star
+      {0, true, 50, GameState::PreWinAnimations, 0},   // goal met below the first star: won
   };
   for (const Row& r : rows) {
     lm->GameStatus = GameState::Playing;

@@ -232,7 +232,7 @@ class LevelManager : public engine::Component, public LevelDefinition {
   }
   int latstMatchColor() const { return latstMatchColor_; }
   // A collected piece is flying to its goal icon.
-  bool ingredientFly() const { return ingredientFly_; }
+  bool ingredientFly() const { return flightsRunning_ > 0; }
   // Resolutions running now (FallingDown routines started and not yet ended).
   int resolutionsRunning() const { return resolutionsRunning_; }
 
@@ -269,11 +269,23 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::Routine TimeTick();
   // Touch handling of one frame.
   void HandleTouches();
+  // Lets go of the held piece: on every release of the finger, wherever it is, and whenever play
+  // stops or a popup is open, so that no later touch can finish a swap the finger left.
+  void ReleaseDrag();
   void HandleKeys();
   // The finger's world position (the main camera converts the touch point).
   static engine::Vector3 GetMousePosition();
 
   void CheckWinLose();
+  // Nothing moves on the board: no swap sliding or resolution running (the board is not blocked),
+  // nothing being destroyed or falling, no collected piece flying to its goal icon.
+  bool BoardQuiet() const;
+  // The end of the level is decided only on a quiet board: at once when it is quiet, otherwise
+  // as soon as it is (CheckWinLose then). Asked after every resolution, every second of a timed
+  // level and every landed flight.
+  void RequestEndCheck();
+  // An end check waits for the board to come to rest.
+  bool endCheckPending() const { return endCheckPending_; }
   void CheckStars();
   void UpdateBar();
   engine::Routine PreWinAnimationsCor();
@@ -311,11 +323,13 @@ class LevelManager : public engine::Component, public LevelDefinition {
   std::vector<ItemRef> destroyAnyway_;               // destroyed next cycle, lines or not
   ItemRef lastDraggedItem_, lastSwitchedItem_;       // the two pieces of the last swap
   int latstMatchColor_ = -1;
-  bool ingredientFly_ = false;
+  int flightsRunning_ = 0;                       // collected pieces flying to their goal icons
   std::vector<engine::ObjectRef> itemExplPool_;  // kExplPoolSize piece explosions
   int resolutionsRunning_ = 0;
 
   // --- Moves and flow ---
+  engine::Routine EndCheckWhenQuiet();
+  bool endCheckPending_ = false;
   int passLevelCounter_ = 0;
   // The armed in-level boost: its kind (None when nothing is armed) and the icon that armed it,
   // when an icon did.

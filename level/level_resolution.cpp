@@ -45,12 +45,18 @@ constexpr int kComboForPraise = 3;
 class ResolutionCount {
  public:
   explicit ResolutionCount(int& count) : count_(count) { ++count_; }
-  ~ResolutionCount() { --count_; }
+  ~ResolutionCount() { Release(); }
   ResolutionCount(const ResolutionCount&) = delete;
   ResolutionCount& operator=(const ResolutionCount&) = delete;
+  // The resolution is over (before its routine ends).
+  void Release() {
+    if (counted_) --count_;
+    counted_ = false;
+  }
 
  private:
   int& count_;
+  bool counted_ = true;
 };
 }  // namespace
 
@@ -113,7 +119,6 @@ engine::Routine LevelManager::FallingDown() {
   RemoveStrayItems();
   if (!thrivingBlockDestroyed) GrowThriving();
   thrivingBlockDestroyed = false;
-  if (gameStatus() == GameState::Playing && !ingredientFly_) CheckWinLose();
   if (combo >= kComboForPraise && gameStatus() == GameState::Playing) {
     ShowGratzWord();
     combo = 0;
@@ -121,6 +126,9 @@ engine::Routine LevelManager::FallingDown() {
   latstMatchColor_ = -1;
   CheckItemsPositions();
   DragBlocked(false);
+  // This resolution is over: the end of the level is decided now if nothing else moves.
+  running.Release();
+  if (gameStatus() == GameState::Playing) RequestEndCheck();
   if (gameStatus() == GameState::Playing)
     if (AI* hints = AI::THIS.get()) hints->CheckPossibleCombines();
 }

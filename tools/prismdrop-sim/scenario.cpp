@@ -48,10 +48,11 @@ struct Arity {
   const char* name;
   std::size_t min, max;
 };
-constexpr Arity kArities[] = {{"seed", 1, 1},    {"level", 1, 1}, {"target", 2, 3},
-                              {"board", 0, 0},   {"swap", 3, 3},  {"boost", 1, 1},
-                              {"tap", 2, 2},     {"run", 0, 0},   {"frames", 1, 1},
-                              {"seconds", 1, 1}, {"print", 0, 0}, {"expect", 2, 1000}};
+constexpr Arity kArities[] = {
+    {"seed", 1, 1},   {"level", 1, 1},    {"target", 2, 3}, {"board", 0, 0},  {"swap", 3, 3},
+    {"boost", 1, 1},  {"tap", 2, 2},      {"press", 2, 4},  {"lift", 2, 4},   {"pause", 0, 0},
+    {"resume", 0, 0}, {"continue", 0, 0}, {"run", 0, 0},    {"frames", 1, 1}, {"seconds", 1, 1},
+    {"print", 0, 0},  {"expect", 2, 1000}};
 
 std::string At(int line) {
   return "line " + std::to_string(line) + ": ";
@@ -88,6 +89,15 @@ std::string CheckArgs(const Command& c) {
   if (c.name == "tap") {
     if (auto e = needInt(0, 0, 99); !e.empty()) return e;
     return needInt(1, 0, 99);
+  }
+  if (c.name == "press" || c.name == "lift") {
+    if (a.size() == 3) return c.name + " takes the cell and no offset or both offsets";
+    if (auto e = needInt(0, 0, 99); !e.empty()) return e;
+    if (auto e = needInt(1, 0, 99); !e.empty()) return e;
+    for (std::size_t i = 2; i < a.size(); ++i)
+      if (const auto d = Number(a[i]); !d || *d < -100 || *d > 100)
+        return "\"" + a[i] + "\" is not an offset in world units (-100 to 100)";
+    return "";
   }
   if (c.name == "frames") return needInt(0, 0, 1000000);
   if (c.name == "seconds") {
@@ -252,6 +262,14 @@ int RunScenario(const ParsedScenario& scenario, const std::filesystem::path& fol
     } else if (c.name == "tap") {
       if (!session.Tap(static_cast<int>(*Integer(a[0])), static_cast<int>(*Integer(a[1])), error))
         return fail(kMalformed);
+    } else if (c.name == "press" || c.name == "lift") {
+      const float dx = a.size() == 4 ? static_cast<float>(*Number(a[2])) : 0.f;
+      const float dy = a.size() == 4 ? static_cast<float>(*Number(a[3])) : 0.f;
+      if (!session.Finger(c.name == "press", static_cast<int>(*Integer(a[0])),
+                          static_cast<int>(*Integer(a[1])), dx, dy, error))
+        return fail(kMalformed);
+    } else if (c.name == "pause" || c.name == "resume" || c.name == "continue") {
+      if (!session.PopupButton(c.name, error)) return fail(kMalformed);
     } else if (c.name == "run") {
       if (!session.RunUntilQuiet()) {
         error = "the board did not come to rest within " +

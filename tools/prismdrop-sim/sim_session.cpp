@@ -235,11 +235,38 @@ bool Session::Tap(int col, int row, std::string& error) {
   return true;
 }
 
+bool Session::Finger(bool down, int col, int row, float dx, float dy, std::string& error) {
+  if (!CellCheck(col, row, error)) return false;
+  const engine::Vector3 at = CellWorld(col, row) + engine::Vector3{dx, dy, 0.f};
+  if (down)
+    world_->TouchDownAtWorld(at);
+  else
+    world_->TouchUpAtWorld(at);
+  world_->RunFrames(1, kFrame);
+  return true;
+}
+
+bool Session::PopupButton(const std::string& name, std::string& error) {
+  const GameState s = lm_->gameStatus();
+  const GameState needed = name == "pause"    ? GameState::Playing
+                           : name == "resume" ? GameState::Pause
+                                              : GameState::PreFailed;
+  if (s != needed) {
+    error = name + " needs the status " + std::string(GameStateName(needed)) + ", not " +
+            std::string(GameStateName(s));
+    return false;
+  }
+  if (name == "continue") lm_->AddLimit(lm_->ExtraFailedMoves, lm_->ExtraFailedSecs);
+  lm_->gameStatus(name == "pause" ? GameState::Pause : GameState::Playing);
+  world_->RunFrames(1, kFrame);
+  return true;
+}
+
 bool Session::IsQuiet() {
   const GameState s = lm_->gameStatus();
   if (s == GameState::Playing)
-    return !lm_->DragBlocked() && !lm_->ingredientFly() && lm_->IsAllItemsFallDown() &&
-           lm_->IsAllDestoyFinished();
+    return !lm_->DragBlocked() && !lm_->ingredientFly() && !lm_->endCheckPending() &&
+           lm_->IsAllItemsFallDown() && lm_->IsAllDestoyFinished();
   return !MovesOnByItself(s) && s == lastStatus_;
 }
 

@@ -57,6 +57,13 @@ class Session {
   bool ArmBoost(const std::string& name, std::string& error);
   // A touch down and up on the cell.
   bool Tap(int col, int row, std::string& error);
+  // What the level screen's popups do, one frame each: "pause" opens the pause popup (status
+  // Pause, only while playing), "resume" is its play button (back to Playing), "continue" accepts
+  // the offer to continue (the extra moves or seconds, back to Playing; only in PreFailed).
+  bool PopupButton(const std::string& name, std::string& error);
+  // The finger goes down (`down`) or up at the cell's centre moved by (dx, dy) world units (y
+  // up), and one frame runs. The point may lie between pieces or off the board.
+  bool Finger(bool down, int col, int row, float dx, float dy, std::string& error);
 
   // Advances frames until the board is quiet; false after `limitSeconds` of game time.
   bool RunUntilQuiet(float limitSeconds = kRunLimitSeconds);
