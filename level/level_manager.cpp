@@ -209,6 +209,7 @@ void LevelManager::PrepareGame() {
   Score = 0;
   moveID = 0;
   stars = 0;
+  ResetReshuffleCount();  // --- Resolution ---
   for (const auto* obj :
        {&blocksObject, &ingrObject, &scoreTargetObject, &star1Anim, &star2Anim, &star3Anim})
     SetActiveIfPresent(*obj, false);

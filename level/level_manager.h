@@ -235,6 +235,10 @@ class LevelManager : public engine::Component, public LevelDefinition {
   bool ingredientFly() const { return flightsRunning_ > 0; }
   // Resolutions running now (FallingDown routines started and not yet ended).
   int resolutionsRunning() const { return resolutionsRunning_; }
+  // Reshuffles in a row without a move that end a level as failed.
+  static constexpr int kMaxReshuffles = 5;
+  // Starts the count of reshuffles without a move afresh (a new level).
+  void ResetReshuffleCount();
 
   // ============================================================================================
   // Moves and flow: status actions, touch, boosts, limits, goals and stars (level_flow.cpp)
@@ -326,6 +330,8 @@ class LevelManager : public engine::Component, public LevelDefinition {
   int flightsRunning_ = 0;                       // collected pieces flying to their goal icons
   std::vector<engine::ObjectRef> itemExplPool_;  // kExplPoolSize piece explosions
   int resolutionsRunning_ = 0;
+  int reshuffles_ = 0;       // reshuffles since the move reshuffleMoveID_
+  int reshuffleMoveID_ = 0;  // moveID when the count started
 
   // --- Moves and flow ---
   engine::Routine EndCheckWhenQuiet();

@@ -177,8 +177,23 @@ void LevelManager::NoMatches() {
   StartRoutine(NoMatchesCor());
 }
 
+void LevelManager::ResetReshuffleCount() {
+  reshuffles_ = 0;
+  reshuffleMoveID_ = moveID;
+}
+
 engine::Routine LevelManager::NoMatchesCor() {
   if (gameStatus() != GameState::Playing) co_return;
+  // Reshuffles in a row with no move between them: a board that no move can change (pieces that
+  // can never be swapped into a line) would be reshuffled for ever; it ends the level instead.
+  if (moveID != reshuffleMoveID_) ResetReshuffleCount();
+  if (++reshuffles_ > kMaxReshuffles) {
+    engine::LogWarning("LEVEL: Levels/", currentLevel, ": no move after ", kMaxReshuffles,
+                       " reshuffles in a row; the level ends as failed");
+    ResetReshuffleCount();
+    gameStatus(GameState::GameOver);
+    co_return;
+  }
   if (SoundBase* bank = SoundBase::Instance.get()) SoundBase::PlayOneShot(bank->noMatch);
   if (engine::GameObject* banner = engine::GameObject::Find("Canvas/NoMoreMatches"))
     banner->SetActive(true);
