@@ -117,6 +117,13 @@ void CheckNumbers(const LevelDefinition& def, Problems& problems) {
                        " is more than " + std::to_string(maxLimit));
   if (!(0 < def.star1 && def.star1 <= def.star2 && def.star2 <= def.star3))
     problems.push_back("STARS must rise: 0 < star1 <= star2 <= star3");
+  if (def.star3 > kMaxStarScore)
+    problems.push_back("STARS " + std::to_string(def.star3) + " is more than " +
+                       std::to_string(kMaxStarScore));
+  for (const int count : def.ingrCountTarget)
+    if (count < 0 || count > kMaxGoalCount)
+      problems.push_back("COLLECT COUNT " + std::to_string(count) + " is outside 0 to " +
+                         std::to_string(kMaxGoalCount));
 }
 
 void CheckGoals(const LevelDefinition& def, const std::vector<TargetRecord>& targets,

@@ -21,6 +21,8 @@ inline constexpr int kMaxLimitMoves = 9999;
 inline constexpr int kMaxLimitSeconds = 3600;
 // The largest goal count: far beyond any level, small enough that counting never overflows.
 inline constexpr int kMaxGoalCount = 1000000;
+// The largest star threshold: far beyond any score, small enough for the score bar's percentages.
+inline constexpr int kMaxStarScore = 10000000;
 
 // Answers whether a picture of the given name exists.
 using PictureExists = std::function<bool(std::string_view)>;

@@ -115,6 +115,16 @@ TEST(LevelChecks, GoalCountsStayFarFromOverflow) {
   EXPECT_EQ(check(1000000), "");
   EXPECT_NE(check(1000001).find("targetCount 1000001 is more than 1000000"), std::string::npos);
   EXPECT_NE(check(-2147483647 - 1).find("targetCount is negative"), std::string::npos);
+  // Star thresholds and the file's goal counts are bounded the same way.
+  LevelDefinition rich;
+  const auto richParse = ParseLevelText(
+      "MODE 0\nSIZE 3/2\nLIMIT 0/5\nCOLOR LIMIT 4\nSTARS 1/2/10000001\nCOLLECT COUNT -1/1000001\n"
+      "11 11 11\n11 11 11\n",
+      rich);
+  ASSERT_TRUE(richParse.ok);
+  EXPECT_EQ(JoinProblems(CheckLevelFile(rich, richParse)),
+            "STARS 10000001 is more than 10000000; COLLECT COUNT -1 is outside 0 to 1000000; "
+            "COLLECT COUNT 1000001 is outside 0 to 1000000");
   // A parse error is the one problem, with its line.
   LevelDefinition broken;
   EXPECT_EQ(JoinProblems(CheckLevel(broken, ParseLevelText("MODE x\n", broken), {}, {})),
