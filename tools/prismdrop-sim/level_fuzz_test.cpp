@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -23,6 +21,7 @@
 #include "engine/core/whole_number.h"
 #include "level/level_checks.h"
 #include "level/level_file.h"
+#include "level/level_manager.h"
 #include "level/target_list.h"
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/sim_session.h"
@@ -39,14 +38,6 @@ int EnvInt(const char* name, int fallback) {
   return n && *n >= 0 ? *n : fallback;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct ShippedLevel {
   int number = 0;
   std::string text;
@@ -54,11 +45,10 @@ struct ShippedLevel {
 };
 
 std::vector<ShippedLevel> ReadShippedLevels() {
-  const std::filesystem::path assets = engine::Resources::Root();
   std::vector<ShippedLevel> out;
-  for (int n : ListLevelFiles(assets / "Levels").numbers) {
-    const auto text = ReadFile(assets / "Levels" / (std::to_string(n) + ".txt"));
-    const auto targets = ReadFile(assets / "Targets" / ("Level" + std::to_string(n) + ".json"));
+  for (int n : ListLevelFiles(engine::Resources::List("Levels")).numbers) {
+    const auto text = engine::Resources::LoadText("Levels/" + std::to_string(n));
+    const auto targets = engine::Resources::LoadText("Targets/Level" + std::to_string(n));
     if (!text || !targets) continue;
     const TargetListResult list = ParseTargetList(*targets);
     if (list.ok) out.push_back({n, *text, list.targets});
@@ -168,15 +158,13 @@ bool Accepted(const std::string& text, const ShippedLevel& base, FuzzFigures& fi
   def.currentLevel = base.number;
   const LevelParseResult parse = ParseLevelText(text, def);
   figures.parsed += parse.ok ? 1 : 0;
-  const auto problems = CheckLevel(def, parse, base.targets, [](std::string_view name) {
-    return PictureFileExists(engine::Resources::Root(), name);
-  });
+  const auto problems = CheckLevel(def, parse, base.targets, LevelManager::GoalPictureExists);
   return problems.empty();
 }
 
 TEST(LevelFuzz, MutatedShippedLevelsAreRefusedOrPlayed) {
   const auto shipped = ReadShippedLevels();
-  ASSERT_FALSE(shipped.empty()) << "no shipped levels under " << engine::Resources::Root();
+  ASSERT_FALSE(shipped.empty()) << "no shipped levels in " << engine::Resources::Describe("Levels");
   const int cases = EnvInt("PRISMDROP_FUZZ_CASES", 3000);
   const int plays = EnvInt("PRISMDROP_FUZZ_PLAYS", 30);
   const auto seed = static_cast<uint64_t>(EnvInt("PRISMDROP_FUZZ_SEED", 1));
