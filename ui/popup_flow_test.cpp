@@ -353,7 +353,10 @@ TEST_F(RestartLevelTest, WithALifeTheSameLevelStartsAgain) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   RunFrames(1);
   ASSERT_NE(Holder(), nullptr) << "the helper waits for the reloaded scene";
+  // The pause popup, pressed while still opening, pauses the level after "again".
+  engine::Time::timeScale(0.0f);
   Reload();
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the new level's preparation runs";
   EXPECT_TRUE(world().log().Contains("restart"));
   EXPECT_EQ(Holder(), nullptr) << "the helper removes itself";
   EXPECT_EQ(lm().gameStatus(), GameState::PrepareGame);

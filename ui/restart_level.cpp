@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
 #include "level/level_manager.h"
 #include "ui/animation_manager.h"
 #include "ui/level_start.h"
@@ -31,6 +32,10 @@ engine::Routine RestartLevel::AfterLoad(std::string scene) {
   if (scene != "game") co_return;
   // One frame more: the reloaded scene has shown its map, which the level then leaves.
   co_await engine::NextFrame{};
+  // Game time runs in the reloaded scene: "again" pressed while the pause popup was still
+  // opening lets that popup pause the level after the press, and the time scale outlives the
+  // scene; a stopped clock would hold the new level's preparation (and the map's life timer).
+  engine::Time::timeScale(1.0f);
   engine::Log("restart");
   StartGame();
   engine::Destroy(&gameObject());
