@@ -71,8 +71,12 @@ class InitScript : public engine::Component, public LevelListener {
   void RestoreLifes();
 
   // --- Gems and boosts (every change uploads the economy record) ---
-  void SpendGems(int count);
-  void BuyBoost(BoostType boostType, int price, unsigned count);
+  // Purchases are all or nothing: true when the gems were spent and the server has the record;
+  // false when the balance is short or the upload failed (then nothing changed and the notice
+  // kNothingChargedNotice says so). The caller delivers only on true.
+  bool SpendGems(int count);
+  bool BuyBoost(BoostType boostType, int price, unsigned count);
+  // Using an owned boost never waits on the server: a failed upload is logged and the use stays.
   void SpendBoost(BoostType boostType) override;
 
   // --- Progress, advertisements, prompts, map ---
@@ -124,6 +128,10 @@ class InitScript : public engine::Component, public LevelListener {
 
   engine::SubscriptionId levelSelectedSubscription_ = 0;
 };
+
+// What a purchase whose upload failed tells the player.
+inline constexpr const char* kNothingChargedNotice =
+    "Can't reach the game server — nothing was charged.";
 
 // Uploads the session's economy record through the server facade (UpdateUserData). Without a
 // facade the change stays local and one line is logged. A failed call raises the facade's error.

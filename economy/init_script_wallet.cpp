@@ -13,6 +13,7 @@
 #include "engine/graphics/ui_input.h"
 #include "level/level_manager.h"
 #include "net/server_api.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -34,6 +35,37 @@ uint32_t* BoostCounter(BoostType type) {
   }
 }
 
+// The counters a purchase changes, taken before it so that a purchase the server never took can
+// be undone.
+struct EconomyCounters {
+  uint32_t gems = GamState::G_Gems;
+  uint32_t colorfulBomb = GamState::Item_ColorfulBomb;
+  uint32_t stripes = GamState::Item_Stripes;
+  uint32_t packages = GamState::Item_Packages;
+
+  void Restore() const {
+    GamState::G_Gems = gems;
+    GamState::Item_ColorfulBomb = colorfulBomb;
+    GamState::Item_Stripes = stripes;
+    GamState::Item_Packages = packages;
+  }
+};
+
+// Uploads the record a purchase changed. A purchase counts only once the server has it: when
+// the call fails, the counters go back to `before`, the player is told that nothing was charged
+// and false is returned, so the caller delivers nothing.
+bool CommitPurchase(const EconomyCounters& before) {
+  try {
+    UploadEconomyRecord();
+    return true;
+  } catch (const ServerError& error) {
+    engine::LogWarning("ECONOMY: purchase undone: ", error.what());
+    before.Restore();
+    Notice::Show(kNothingChargedNotice);
+    return false;
+  }
+}
+
 }  // namespace
 
 void UploadEconomyRecord() {
@@ -52,32 +84,40 @@ void InitScript::ReportAndUpload() {
 
 // ---- Gems and boosts -----------------------------------------------------------------------
 
-void InitScript::SpendGems(int count) {
-  if (count < 0 || static_cast<uint32_t>(count) > GamState::G_Gems) return;
-  PlayCash();
+bool InitScript::SpendGems(int count) {
+  if (count < 0 || static_cast<uint32_t>(count) > GamState::G_Gems) return false;
+  const EconomyCounters before;
   GamState::G_Gems -= static_cast<uint32_t>(count);
-  UploadEconomyRecord();
+  if (!CommitPurchase(before)) return false;
+  PlayCash();
+  return true;
 }
 
 // Callers check the balance first. A price above the balance would wrap the unsigned gem count
 // into billions of gems, so such a purchase (or a negative price) is refused here as well.
-void InitScript::BuyBoost(BoostType boostType, int price, unsigned count) {
+bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count) {
   uint32_t* counter = BoostCounter(boostType);
   if (counter && (price < 0 || static_cast<uint32_t>(price) > GamState::G_Gems)) {
     engine::LogWarning("ECONOMY: boost purchase of ", count, " ", BoostTypeName(boostType), " for ",
                        price, " gems refused with ", GamState::G_Gems, " gems");
-    return;
+    return false;
   }
-  PlayCash();
+  const EconomyCounters before;
   if (counter) {
     const uint32_t room = std::numeric_limits<uint32_t>::max() - *counter;
     *counter += count < room ? count : room;
     GamState::G_Gems -= static_cast<uint32_t>(price);
   }
-  ReportAndUpload();
+  engine::Log("item : ", GamState::Item_ColorfulBomb, "/", GamState::Item_Stripes, "/",
+              GamState::Item_Packages, "/", GamState::G_Gems);
+  if (!CommitPurchase(before)) return false;
+  PlayCash();
+  return true;
 }
 
-// Using a counted boost at 0 would wrap its unsigned counter; it stays at 0 (logged).
+// Using a counted boost at 0 would wrap its unsigned counter; it stays at 0 (logged). A boost
+// the player owns is used at once: the use stays on the device when the upload fails (logged),
+// and the next upload that reaches the server carries it.
 void InitScript::SpendBoost(BoostType boostType) {
   if (uint32_t* counter = BoostCounter(boostType)) {
     if (*counter > 0) {
@@ -86,7 +126,11 @@ void InitScript::SpendBoost(BoostType boostType) {
       engine::LogWarning("ECONOMY: used a ", BoostTypeName(boostType), " boost with none owned");
     }
   }
-  ReportAndUpload();
+  try {
+    ReportAndUpload();
+  } catch (const ServerError& error) {
+    engine::LogWarning("ECONOMY: boost use kept on the device: ", error.what());
+  }
 }
 
 // ---- Progress ------------------------------------------------------------------------------

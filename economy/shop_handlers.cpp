@@ -42,8 +42,8 @@ void ShopHandlers::BuyBoost(BoostType boostType, int price, int count) {
     BuyGems();
     return;
   }
-  InitScript::Instance->BuyBoost(boostType, price, static_cast<unsigned>(count));
-  CloseMenu();
+  // A purchase the server did not take leaves the shop open for another try.
+  if (InitScript::Instance->BuyBoost(boostType, price, static_cast<unsigned>(count))) CloseMenu();
 }
 
 void ShopHandlers::BuyGems() {
@@ -61,7 +61,7 @@ void ShopHandlers::BuyLifeShop() {
 void ShopHandlers::BuyLife(engine::GameObject* /*button*/) {
   Play(&SoundBase::click);
   if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
-  InitScript::Instance->SpendGems(GamState::LifePize);
+  if (!InitScript::Instance->SpendGems(GamState::LifePize)) return;  // the shop stays open
   InitScript::Instance->RestoreLifes();
   CloseMenu();
 }

@@ -19,6 +19,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -473,4 +474,41 @@ TEST_F(ShopTest, AnArmedBoostUsedInPlayIsToldToTheServer) {
   LevelManager::THIS->ActivatedBoost(BoostType::None);  // the free swap used it
   EXPECT_EQ(Uploads(), 1u);
   EXPECT_EQ(GamState::Item_ColorfulBomb + GamState::Item_Stripes + GamState::Item_Packages, 0u);
+}
+
+// A purchase counts only once the server has it: with the server unreachable, a boost offer and
+// a life refill charge nothing, deliver nothing, say so and leave their shop open; the same press
+// once the server answers again buys as usual.
+TEST_F(ShopTest, APurchaseTheServerNeverGotChargesNothingAndLeavesTheShopOpen) {
+  struct Case {
+    const char* name;
+    const char* shop;
+    const char* offer;
+  };
+  const Case cases[] = {
+      {"boost offer", "CanvasGlobal/BoostShop", "CanvasGlobal/BoostShop/Image/BuyBoost1"},
+      {"life refill", "CanvasGlobal/LiveShop", "CanvasGlobal/LiveShop/Image/BuyLife"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadWithLevelPopup();
+    InitScript::lifes(1);
+    SetGems(100);
+    GamState::Item_Stripes = 0;
+    Shop().SetBoost(BoostType::Stripes);
+    Object(c.shop)->SetActive(true);
+    server().UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
+    Press(c.offer);
+    EXPECT_EQ(GamState::G_Gems, 100u);
+    EXPECT_EQ(GamState::Item_Stripes, 0u);
+    EXPECT_EQ(InitScript::lifes(), 1);
+    EXPECT_TRUE(IsShown(c.shop));
+    EXPECT_EQ(Notice::CurrentText(), kNothingChargedNotice);
+
+    server().UpdateUserData.status = grpc::Status::OK;
+    Press(c.offer);
+    EXPECT_LT(GamState::G_Gems, 100u);
+    EXPECT_FALSE(IsShown(c.shop));
+    UnloadGame();
+  }
 }

@@ -66,16 +66,56 @@ void ServerApi::RequireInit(const char* name) const {
 }
 
 template <class Stub, class Request, class Reply>
+grpc::Status ServerApi::Send(Stub* stub,
+                             grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&,
+                                                          Reply*),
+                             const Request& request, Reply* reply) {
+  grpc::ClientContext context;
+  if (deadline_.count() > 0) context.set_deadline(std::chrono::system_clock::now() + deadline_);
+  return (stub->*method)(&context, request, reply);
+}
+
+template <class Stub, class Request, class Reply>
 Reply ServerApi::Call(const char* name, Stub* stub,
                       grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
                       const Request& request) {
   RequireInit(name);
-  grpc::ClientContext context;
-  if (deadline_.count() > 0) context.set_deadline(std::chrono::system_clock::now() + deadline_);
   Reply reply;
-  const grpc::Status status = (stub->*method)(&context, request, &reply);
+  grpc::Status status = Send(stub, method, request, &reply);
+  if constexpr (requires(Request r) { r.set_token(std::string()); }) {
+    if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED && RenewSession(name)) {
+      Request renewed = request;
+      renewed.set_token(_token);
+      reply.Clear();
+      status = Send(stub, method, renewed, &reply);
+    }
+  }
   if (!status.ok()) throw ServerError(name, status.error_code(), status.error_message());
   return reply;
+}
+
+bool ServerApi::RenewSession(const char* name) {
+  if (!signIn_) return false;
+  engine::Log("SESSION: the server refused the session for ", name, "; signing in again");
+  GameServerAuth::GameServerAuthReply reply;
+  const grpc::Status status =
+      Send(_authClient.get(), &GameServer::GameAuthServices::Stub::Login, *signIn_, &reply);
+  if (!status.ok() || !reply.success()) {
+    engine::LogWarning("SESSION: signing in again failed: ",
+                       status.ok() ? "refused" : StatusCodeName(status.error_code()), " ",
+                       status.error_message());
+    return false;
+  }
+  _token = reply.token();
+  return true;
+}
+
+void ServerApi::RememberSignIn(GameServerAuth::LoginRequest request,
+                               const GameServerAuth::GameServerAuthReply& reply) {
+  if (!reply.success()) return;
+  _token = reply.token();
+  if (!reply.user_id().empty()) request.set_user_id(reply.user_id());
+  signIn_ = std::move(request);
 }
 
 template <class Stub, class Request, class Reply>
@@ -108,7 +148,14 @@ GameServerAuth::GameServerAuthReply ServerApi::Register(
   request.set_name("");
   auto reply =
       Call("Register", _authClient.get(), &GameServer::GameAuthServices::Stub::Register, request);
-  if (reply.success()) _token = reply.token();
+  GameServerAuth::LoginRequest login;
+  login.set_authtype(authType);
+  login.set_account(account);
+  login.set_password(password);
+  login.set_facebook_id(facebookId);
+  login.set_google_id(googleId);
+  login.set_apple_id(appleId);
+  RememberSignIn(std::move(login), reply);
   return reply;
 }
 
@@ -126,7 +173,7 @@ GameServerAuth::GameServerAuthReply ServerApi::Login(
   request.set_apple_id(appleId);
   auto reply =
       Call("Login", _authClient.get(), &GameServer::GameAuthServices::Stub::Login, request);
-  if (reply.success()) _token = reply.token();
+  RememberSignIn(request, reply);
   return reply;
 }
 

@@ -1,11 +1,14 @@
 // ServerApi: the one object through which the game talks to the game server. It owns the channel
 // and one stub per service, keeps the session token, fills every request from its arguments, the
 // token and the session counters, and returns the reply. Every call blocks until the reply comes.
+// A session the server no longer accepts (UNAUTHENTICATED) is renewed without the player: the
+// facade signs in again once with the last sign-in that succeeded and retries the call once.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,9 @@ class ServerApi {
 
   // Each call below sends its request once and returns the reply. A failed call (before Init,
   // server unreachable, deadline passed, error status) throws ServerError and changes nothing.
+  // A call with the session token that is answered UNAUTHENTICATED signs in again silently (the
+  // last successful Register or Login, as a Login) and is sent once more with the new token;
+  // when that sign-in is refused too, the call throws ServerError UNAUTHENTICATED.
   ::Echo::EchoReply Echo(const std::string& msg);
   GameServerAuth::GameServerAuthReply Register(
       GameServerAuth::EAuthType authType, const std::string& account, const std::string& password,
@@ -75,11 +81,25 @@ class ServerApi {
   template <class Stub, class Request, class Reply>
   Reply CallWithToken(const char* name, Stub* stub,
                       grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*));
+  // Sends `request` once through `method`, with the deadline of the settings.
+  template <class Stub, class Request, class Reply>
+  grpc::Status Send(Stub* stub,
+                    grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
+                    const Request& request, Reply* reply);
+  // Signs in again with the remembered sign-in, after the server refused the session token.
+  // True when a new token was taken; the detail of a failure goes to the log only.
+  bool RenewSession(const char* name);
+  // Remembers a sign-in that succeeded, as the Login that renews the session later.
+  void RememberSignIn(GameServerAuth::LoginRequest request,
+                      const GameServerAuth::GameServerAuthReply& reply);
   // Throws ServerError for a call made before Init.
   void RequireInit(const char* name) const;
 
   std::string _url;
   std::string _token;  // session token; never logged
+  // The last sign-in that succeeded, kept in memory only (never logged, never stored): it
+  // renews an expired session without the player.
+  std::optional<GameServerAuth::LoginRequest> signIn_;
   std::chrono::milliseconds deadline_;
   bool tls_ = false;   // the channel speaks TLS
   std::string caPem_;  // the trusted CA for TLS; empty: the system's roots

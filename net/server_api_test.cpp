@@ -460,3 +460,57 @@ TEST(ServerBases, MethodPathsArePackageQualifiedAndCaseSensitive) {
 }
 
 }  // namespace
+
+// ---- Session renewal --------------------------------------------------------------------------
+
+// The server accepts only `kRenewed`: every older token is answered UNAUTHENTICATED.
+constexpr const char* kRenewed = "token-renewed";
+
+grpc::Status OnlyRenewedToken(const User::GetUserInfoReq& request, User::GetUserInfoReply* reply) {
+  if (request.token() != kRenewed) return {grpc::StatusCode::UNAUTHENTICATED, "session expired"};
+  reply->set_success(true);
+  return grpc::Status::OK;
+}
+
+TEST_F(ServerApiTest, AnExpiredSessionSignsInAgainOnceAndTheCallIsRetried) {
+  SignIn();
+  server.Login.reply.set_success(true);
+  server.Login.reply.set_token(kRenewed);
+  server.GetUserInfo.answer = OnlyRenewedToken;
+  EXPECT_TRUE(api.GetUserInfo().success());
+  // The renewal logs in as the registration did, with the user id the server gave.
+  ASSERT_EQ(server.Login.CallCount(), 1u);
+  EXPECT_EQ(server.Login.LastRequest().user_id(), "u-1");
+  EXPECT_EQ(server.Login.LastRequest().google_id(), "g-1");
+  EXPECT_EQ(server.Login.LastRequest().authtype(), GameServerAuth::AUTH_TYPE_GOOGLE);
+  EXPECT_EQ(server.GetUserInfo.CallCount(), 2u);
+  // Later calls carry the new token without another sign-in.
+  api.GetUserInfo();
+  EXPECT_EQ(server.Login.CallCount(), 1u);
+  EXPECT_EQ(server.GetUserInfo.LastRequest().token(), kRenewed);
+  EXPECT_FALSE(log.Contains(kRenewed));
+}
+
+TEST_F(ServerApiTest, ARefusedRenewalOrNoEarlierSignInRaisesUnauthenticatedAfterOneTry) {
+  server.GetUserInfo.answer = OnlyRenewedToken;
+  // No sign-in yet: nothing to renew with, the call fails at once.
+  try {
+    api.GetUserInfo();
+    FAIL() << "expected a ServerError";
+  } catch (const ServerError& error) {
+    EXPECT_EQ(error.code(), grpc::StatusCode::UNAUTHENTICATED);
+  }
+  EXPECT_EQ(server.Login.CallCount(), 0u);
+  // A renewal the server refuses: one sign-in, no retry, the call's own error.
+  SignIn();
+  server.Login.reply.set_success(false);
+  try {
+    api.GetUserInfo();
+    FAIL() << "expected a ServerError";
+  } catch (const ServerError& error) {
+    EXPECT_EQ(error.call(), "GetUserInfo");
+    EXPECT_EQ(error.code(), grpc::StatusCode::UNAUTHENTICATED);
+  }
+  EXPECT_EQ(server.Login.CallCount(), 1u);
+  EXPECT_EQ(server.GetUserInfo.CallCount(), 2u);
+}

@@ -12,10 +12,11 @@
 // Endpoint used when neither the command line nor the environment names one.
 inline constexpr const char* kDefaultServerEndpoint = "127.0.0.1:9000";
 
-// Longest time one server call may wait for its answer, in seconds. Calls block the frame loop,
-// so a server that accepts a call and never answers would otherwise freeze the game for good;
-// 30 s is far above any normal answer time. 0 turns the limit off.
-inline constexpr int kDefaultServerDeadlineSeconds = 30;
+// Longest time one server call may wait for its answer, in seconds. Every call answers a player
+// who waits for it (a purchase, a sign-in, a level's report), so a server that accepts a call and
+// never answers must fail it soon enough to say so; 10 s is far above any normal answer time.
+// 0 turns the limit off.
+inline constexpr int kDefaultServerDeadlineSeconds = 10;
 
 struct ServerSettings {
   std::string endpoint = kDefaultServerEndpoint;  // HOST:PORT

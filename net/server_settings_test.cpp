@@ -84,7 +84,7 @@ TEST(ServerSettings, MalformedEndpointsAreRefusedWithTheirSource) {
 }
 
 TEST(ServerSettings, DeadlineIsWholeSecondsWithZeroForNoLimit) {
-  EXPECT_EQ(Read({{}, {}}).deadline, std::chrono::seconds(30));
+  EXPECT_EQ(Read({{}, {}}).deadline, std::chrono::seconds(10));
   EXPECT_EQ(Read({{"--server-deadline", "90"}, {}}).deadline, std::chrono::seconds(90));
   EXPECT_EQ(Read({{"--server-deadline=0"}, {}}).deadline, std::chrono::seconds(0));
   EXPECT_EQ(Read({{}, {{"PRISMDROP_SERVER_DEADLINE", "5"}}}).deadline, std::chrono::seconds(5));

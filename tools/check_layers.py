@@ -44,6 +44,9 @@ STANDALONE = {
     "board/board_types.cpp",
     "engine/core/whole_number.h",
 }
+# Headers every layer may include: the notice stands on the engine alone, so any layer can tell
+# the player that something it asked for failed.
+ANY_LAYER = {"ui/notice.h"}
 NOT_GAME = ("engine", "proto", SERVER)
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -85,6 +88,8 @@ def edge_fault(path, target):
         if target_folder in (SERVER, "proto") or target in STANDALONE:
             return None
         return "the server shares only proto/ and the level file parser with the client"
+    if target in ANY_LAYER:
+        return None
     source_rank, target_rank = layer_of(source_folder), layer_of(target_folder)
     if target_rank is None or target_rank <= source_rank:
         return None

@@ -40,7 +40,8 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
     BuyGems();
     return;
   }
-  InitScript::Instance->SpendGems(GamState::LifePize);
+  // Not charged (the server did not take it): the offer keeps waiting for another press.
+  if (!InitScript::Instance->SpendGems(GamState::LifePize)) return;
   if (engine::Button* pressed = button ? button->GetComponent<engine::Button>() : nullptr)
     pressed->interactable = false;
   GoOnFailed();

@@ -12,6 +12,8 @@
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
+#include "net/server_api.h"
+#include "net/testing/fake_game_server.h"
 #include "ui/notice.h"
 #include "ui/ui_test_fixture.h"
 
@@ -161,6 +163,30 @@ TEST_F(ContinueOfferTest, BuyingWithExactlyTwelveGemsAddsMovesAndPlaysOn) {
   RunSeconds(1.0f);
   EXPECT_FALSE(IsShown("CanvasGlobal/PreFailed")) << "the banner ran out";
   EXPECT_NE(lm().gameStatus(), GameState::GameOver) << "moves are left, the level goes on";
+}
+
+// Continuing counts only once the server has the purchase: with the server unreachable the
+// offer charges nothing, adds no moves, says so and keeps waiting; a press once it answers again
+// continues the level.
+TEST_F(ContinueOfferTest, AnOfferTheServerNeverGotChargesNothingAndKeepsWaiting) {
+  testing_server::FakeGameServer server;
+  ServerSettings settings;
+  settings.endpoint = server.address();
+  ServerApi api(settings);
+  api.Init();
+  server.UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
+  OpenOffer(30);
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_EQ(GamState::G_Gems, 30u);
+  EXPECT_EQ(lm().Limit, 0);
+  EXPECT_EQ(Banner().speed(), 0.0f) << "the offer keeps waiting";
+  EXPECT_EQ(Notice::CurrentText(), kNothingChargedNotice);
+
+  server.UpdateUserData.status = grpc::Status::OK;
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_EQ(GamState::G_Gems, 18u);
+  EXPECT_EQ(lm().Limit, lm().ExtraFailedMoves);
+  EXPECT_EQ(lm().gameStatus(), GameState::Playing);
 }
 
 TEST_F(ContinueOfferTest, TheOfferShowsItsPriceAndTheButtonIsPressedOnce) {

@@ -28,13 +28,14 @@ class CallLog {
 };
 
 // One method of the fake server. Set `reply`, or `status` for a failing answer, or `handler` to
-// compute the reply from the request.
+// compute the reply from the request, or `answer` to compute both the status and the reply.
 template <class Request, class Reply>
 class FakeMethod {
  public:
   Reply reply;
   grpc::Status status = grpc::Status::OK;
   std::function<void(const Request&, Reply*)> handler;
+  std::function<grpc::Status(const Request&, Reply*)> answer;
 
   std::vector<Request> Requests() const {
     std::lock_guard lock(mutex_);
@@ -56,6 +57,7 @@ class FakeMethod {
       requests_.push_back(request);
     }
     if (!status.ok()) return status;
+    if (answer) return answer(request, out);
     if (handler) {
       handler(request, out);
     } else {
