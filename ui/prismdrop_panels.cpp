@@ -18,6 +18,7 @@
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_components.h"
+#include "engine/core/command_flags.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
@@ -27,7 +28,6 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
-#include "engine/core/whole_number.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/graphics.h"
@@ -81,22 +81,19 @@ bool Save(const fs::path& file) {
 int main(int argc, char** argv) {
   int width = 540, height = 960, level = 2;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--size" && hasValue) {
-      const auto size = engine::ParsePixelSize(argv[++i]);
+  engine::CommandFlags flags(argc, argv);
+  std::string text;
+  while (flags.More()) {
+    if (flags.Text("--size", text)) {
+      const auto size = engine::ParsePixelSize(text);
       if (!size || size->width < 16 || size->height < 16) return Usage();
       width = size->width;
       height = size->height;
-    } else if (arg == "--level" && hasValue) {
-      const auto n = engine::ParseWholeNumber<int>(argv[++i]);
-      if (!n || *n < 1) return Usage();
-      level = *n;
-    } else if (arg == "--assets" && hasValue) {
-      engine::Resources::SetRoot(argv[++i]);
-    } else if (!arg.starts_with("--") && out.empty()) {
-      out = arg;
+    } else if (flags.Number("--level", level, 1)) {
+      if (!flags.ok()) return Usage();
+    } else if (flags.Text("--assets", text)) {
+      engine::Resources::SetRoot(text);
+    } else if (out.empty() && flags.Plain(out)) {
     } else {
       return Usage();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_components.h"
+#include "engine/core/command_flags.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
@@ -14,7 +15,6 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/settings.h"
-#include "engine/core/whole_number.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
 #include "engine/graphics/graphics.h"
@@ -39,26 +39,19 @@ int main(int argc, char** argv) {
   unsigned long seed = 1;
   int width = 540, height = 960;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--level" && hasValue) {
-      const auto n = engine::ParseWholeNumber<int>(argv[++i]);
-      if (!n || *n < 0) return Usage();
-      level = *n;
-    } else if (arg == "--seed" && hasValue) {
-      const auto s = engine::ParseWholeNumber<unsigned long>(argv[++i]);
-      if (!s) return Usage();
-      seed = *s;
-    } else if (arg == "--size" && hasValue) {
-      const auto size = engine::ParsePixelSize(argv[++i]);
+  engine::CommandFlags flags(argc, argv);
+  std::string text;
+  while (flags.More()) {
+    if (flags.Number("--level", level, 0) || flags.Number("--seed", seed)) {
+      if (!flags.ok()) return Usage();
+    } else if (flags.Text("--size", text)) {
+      const auto size = engine::ParsePixelSize(text);
       if (!size || size->width < 16 || size->height < 16) return Usage();
       width = size->width;
       height = size->height;
-    } else if (arg == "--assets" && hasValue) {
-      engine::Resources::SetRoot(argv[++i]);
-    } else if (!arg.starts_with("--") && out.empty()) {
-      out = arg;
+    } else if (flags.Text("--assets", text)) {
+      engine::Resources::SetRoot(text);
+    } else if (out.empty() && flags.Plain(out)) {
     } else {
       return Usage();
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/command_flags.h"
 #include "engine/core/resources.h"
 #include "level/level_checks.h"
 #include "level/level_file.h"
@@ -129,16 +130,17 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> files;
   bool all = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--all") {
+  engine::CommandFlags flags(argc, argv);
+  std::string text;
+  while (flags.More()) {
+    if (flags.Switch("--all")) {
       all = true;
-    } else if (arg == "--assets" && i + 1 < argc) {
-      engine::Resources::SetRoot(argv[++i]);  // a folder or an archive
-    } else if (arg == "--help" || arg == "-h" || (arg.starts_with("--") && arg != "--")) {
-      return Usage();
+    } else if (flags.Text("--assets", text)) {
+      engine::Resources::SetRoot(text);  // a folder or an archive
+    } else if (!flags.Switch("-h") && flags.Plain(text)) {
+      files.push_back(text);
     } else {
-      files.push_back(arg);
+      return Usage();
     }
   }
   if (all) return CheckAll() | (files.empty() ? 0 : CheckFiles(files));

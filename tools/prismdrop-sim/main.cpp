@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/command_flags.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/core/whole_number.h"
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/scenario.h"
 
@@ -23,14 +23,6 @@ int Usage() {
                "       prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) "
                "[--runs N] [--seed S] [--require-wins]\n";
   return 2;
-}
-
-// A whole number that fits `T`; anything else (a sign on an unsigned, an overflow) is refused.
-template <class T>
-bool ReadNumber(const char* text, T& out) {
-  const std::optional<T> n = engine::ParseWholeNumber<T>(text);
-  if (n) out = *n;
-  return n.has_value();
 }
 
 // With --require-wins every level must be won at least once and every win must earn a star (the
@@ -52,25 +44,22 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   std::vector<std::string> levels;
   std::string scenario;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--assets" && hasValue) {
-      engine::Resources::SetRoot(argv[++i]);
-    } else if (arg == "--autoplay") {
+  engine::CommandFlags flags(argc, argv);
+  std::string text;
+  while (flags.More()) {
+    if (flags.Text("--assets", text)) {
+      engine::Resources::SetRoot(text);
+    } else if (flags.Switch("--autoplay")) {
       autoplay = true;
-    } else if (arg == "--all") {
+    } else if (flags.Switch("--all")) {
       all = true;
-    } else if (arg == "--require-wins") {
+    } else if (flags.Switch("--require-wins")) {
       requireWins = true;
-    } else if (arg == "--level" && hasValue) {
-      levels.push_back(argv[++i]);
-    } else if (arg == "--runs" && hasValue) {
-      if (!ReadNumber(argv[++i], runs) || runs < 1) return Usage();
-    } else if (arg == "--seed" && hasValue) {
-      if (!ReadNumber(argv[++i], seed)) return Usage();
-    } else if (!arg.starts_with("--") && scenario.empty()) {
-      scenario = arg;
+    } else if (flags.Text("--level", text)) {
+      levels.push_back(text);
+    } else if (flags.Number("--runs", runs, 1) || flags.Number("--seed", seed)) {
+      if (!flags.ok()) return Usage();
+    } else if (scenario.empty() && flags.Plain(scenario)) {
     } else {
       return Usage();
     }
