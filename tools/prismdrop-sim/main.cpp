@@ -6,7 +6,6 @@
 //                 [--require-wins]
 #include <cstdint>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
