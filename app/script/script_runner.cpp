@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/input.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/display.h"
@@ -255,7 +256,8 @@ int ScriptRunner::Record(const ScriptLine&) {
                {"stripes", info.item_b()},
                {"packages", info.item_c()},
                {"stars", stars}};
-  } catch (const ServerError&) {
+  } catch (const ServerError& error) {
+    engine::LogWarning("SCRIPT: record: ", error.what());
   }
   return kScriptPassed;
 }
