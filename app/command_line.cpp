@@ -7,6 +7,22 @@
 
 namespace prismdrop {
 
+namespace {
+
+bool ParseSize(const std::string& text, CommandLine& cl) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto w = engine::ParseWholeNumber<int>(text.substr(0, x));
+  const auto h = engine::ParseWholeNumber<int>(text.substr(x + 1));
+  const auto fits = [](const std::optional<int>& v) { return v && *v >= 16 && *v <= 8192; };
+  if (!fits(w) || !fits(h)) return false;
+  cl.width = *w;
+  cl.height = *h;
+  return true;
+}
+
+}  // namespace
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error) {
   CommandLine cl;
@@ -33,6 +49,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       cl.frames = *frames;
+    } else if (flag == "--size") {
+      if (!value(text)) return std::nullopt;
+      if (!ParseSize(text, cl)) {
+        *error = "--size needs WIDTHxHEIGHT in pixels, each 16 to 8192, not \"" + text + "\"";
+        return std::nullopt;
+      }
     } else if (flag == "--seed") {
       if (!value(text)) return std::nullopt;
       cl.seed = engine::ParseWholeNumber<uint64_t>(text);
@@ -79,11 +101,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText(const std::string& program) {
   return "usage: " + program +
-         " [--offscreen] [--frames N] [--screenshot FILE.png] [--scene NAME] [--assets DIR]\n"
-         "       [--data DIR] [--seed N] [--server HOST:PORT] [--server-deadline S]\n"
+         " [--offscreen] [--frames N] [--size WxH] [--screenshot FILE.png] [--scene NAME]\n"
+         "       [--assets DIR] [--data DIR] [--seed N] [--server HOST:PORT] [--server-deadline "
+         "S]\n"
          "       [--server-tls] [--server-ca FILE] [--script FILE]\n"
          "  --offscreen        draw without a window (fixed 60 fps clock)\n"
          "  --frames N         stop after N frames (offscreen default: 1)\n"
+         "  --size WxH         window or offscreen surface in pixels (default 540x960)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --scene NAME       open the scene NAME (assets/scenes/NAME.json) instead of \"start\"\n"
          "  --assets DIR|ZIP   read game data from DIR, or from the archive ZIP, instead of\n"

@@ -9,11 +9,12 @@ namespace prismdrop {
 
 struct CommandLine {
   bool offscreen = false;
-  int frames = -1;              // -1: until quit (offscreen: one frame)
-  std::string screenshot;       // PNG written after the last frame
-  std::string assets;           // asset folder; empty: the default
-  std::string data;             // data folder; empty: the default
-  std::string scene = "start";  // the scene opened first (assets/scenes/<scene>.json)
+  int frames = -1;                // -1: until quit (offscreen: one frame)
+  std::string screenshot;         // PNG written after the last frame
+  int width = 540, height = 960;  // --size WxH: the window or offscreen surface in pixels
+  std::string assets;             // asset folder; empty: the default
+  std::string data;               // data folder; empty: the default
+  std::string scene = "start";    // the scene opened first (assets/scenes/<scene>.json)
   std::optional<uint64_t> seed;
   std::optional<std::string> server;          // --server HOST:PORT as given (checked later)
   std::optional<std::string> serverDeadline;  // --server-deadline SECONDS as given

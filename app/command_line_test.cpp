@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryFlag) {
   std::string error;
   const auto cl =
       ParseCommandLine({"--offscreen", "--frames", "3", "--screenshot", "out.png", "--assets", "/a",
-                        "--data", "/d", "--seed", "42", "--scene", "game"},
+                        "--data", "/d", "--seed", "42", "--scene", "game", "--size", "720x960"},
                        &error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->offscreen);
@@ -21,6 +21,8 @@ TEST(CommandLine, ReadsEveryFlag) {
   ASSERT_TRUE(cl->seed);
   EXPECT_EQ(*cl->seed, 42u);
   EXPECT_EQ(cl->scene, "game");
+  EXPECT_EQ(cl->width, 720);
+  EXPECT_EQ(cl->height, 960);
   const auto scripted = ParseCommandLine({"--offscreen", "--script", "walk.txt"}, &error);
   ASSERT_TRUE(scripted) << error;
   EXPECT_EQ(scripted->script, "walk.txt");
@@ -66,6 +68,8 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
       {{"--assets"}, "--assets needs a value"},
       {{"--scene"}, "--scene needs a value"},
       {{"--server"}, "--server needs a value"},
+      {{"--size", "720"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "8x960"}, "not \"8x960\""},
       {{"--script", "a.txt"}, "give --offscreen too"},
       {{"--offscreen", "--script", "a.txt", "--frames", "5"}, "--frames does not go with it"},
   };

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
 
   engine::RunOptions options;
   options.frames = cl->frames;
+  options.size = {cl->width, cl->height};
   options.screenshot = cl->screenshot;
   int code = 0;
   if (!cl->script.empty()) {

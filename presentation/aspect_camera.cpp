@@ -34,6 +34,9 @@ void SetCameraSize(float size) {
 constexpr float kReferenceWidth = 540.f;
 constexpr float kHudAbove = 270.f;
 constexpr float kHudBelow = 135.f;
+// Around the piece centres' span: half a cell for the pieces on each side and a gap of a
+// quarter cell to the panels, world units.
+constexpr float kBoardEdge = 1.8f;
 
 // Moves the camera up or down so that the board's centre (world y) sits in the middle of the
 // screen band between the level screen's top and bottom panels.
@@ -56,7 +59,13 @@ float AspectCamera::MapSize(float screenWidth, float screenHeight) {
 float AspectCamera::LevelSize(float width, float height, float screenWidth, float screenHeight) {
   const float byWidth = width * screenHeight / screenWidth * 0.5f + kWidthMargin;
   const float byHeight = (height + kHeightExtra) * 0.5f + kHeightMargin;
-  return std::max({byWidth, byHeight, kMinLevelSize});
+  // The level screen's panels grow with the screen's width, so on a wide screen (3:4) they
+  // take most of its height: the whole board, its pieces' halves and a gap, must fit into the
+  // band between them. A band under a quarter of the screen (landscape) counts as a quarter.
+  const float hud = (kHudAbove + kHudBelow) * screenWidth / kReferenceWidth;
+  const float band = std::max(screenHeight - hud, 0.25f * screenHeight);
+  const float byBand = (height + kBoardEdge) * screenHeight / (2.f * band);
+  return std::max({byWidth, byHeight, byBand, kMinLevelSize});
 }
 
 void AspectCamera::OnEnable() {
@@ -74,7 +83,15 @@ void AspectCamera::OnDisable() {
 }
 
 void AspectCamera::UpdateAspect() {
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
   StartRoutine(Wait());
+}
+
+void AspectCamera::Update() {
+  // A resized window is fitted again at once, not only on the next screen.
+  if (engine::Screen::width() != fittedWidth_ || engine::Screen::height() != fittedHeight_)
+    UpdateAspect();
 }
 
 engine::Routine AspectCamera::Wait() {

@@ -1,6 +1,7 @@
 // AspectCamera: fits the main camera's zoom to the screen's shape. On the map the view is 8 world
 // units wide; in a level the whole board with a margin fits the screen. It refits on every map
-// display and every level entry, after the level engine has set its fixed camera sizes.
+// display and every level entry, after the level engine has set its fixed camera sizes, and
+// whenever the screen's size changes.
 #pragma once
 
 #include <string>
@@ -41,6 +42,7 @@ class AspectCamera : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   engine::Routine Wait();
@@ -49,4 +51,5 @@ class AspectCamera : public engine::Component {
 
   engine::SubscriptionId onMapState_ = 0;
   engine::SubscriptionId onEnterGame_ = 0;
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen's pixels at the last fitting
 };

@@ -65,6 +65,10 @@ TEST_F(AspectCameraTest, TheBoardAndItsMarginsFit) {
       {3, 3, 1080, 1920, 5.7f},      // the height term wins: (2.4 + 5) / 2 + 2
       {9, 9, 1080, 1920, 10.0333f},  // 9.6 * 1920 / 1080 / 2 + 1.5 against 9.3
       {1, 1, 1920, 1080, 4.5f},      // a single piece: (0 + 5) / 2 + 2
+      // 3:4: the panels take 540 of 960 pixels; the board and its edge fit the other 420:
+      // (9.6 + 1.8) * 960 / (2 * 420)
+      {9, 9, 720, 960, 13.0286f},
+      {9, 9, 432, 960, 12.1667f},  // 9:20: the width term, 9.6 * 960 / 432 / 2 + 1.5
   };
   for (const BoardCase& c : cases) {
     SetUp();  // a fresh engine for each board
@@ -81,6 +85,14 @@ TEST_F(AspectCameraTest, TheBoardAndItsMarginsFit) {
     const engine::Vector3 centre{board.x + board.width / 2, board.y - board.height / 2, 0.f};
     EXPECT_NEAR(camera->WorldToScreenPoint(centre).y, middle, 2.f) << c.cols << "x" << c.rows;
   }
+}
+
+TEST_F(AspectCameraTest, AResizedScreenIsFittedAgainAtOnce) {
+  Enter(9, 9, 1080, 1920);
+  ASSERT_NEAR(camera->orthographicSize, 10.0333f, 1e-3);
+  engine::Screen::SetSize(720, 960);
+  RunFrames(2);
+  EXPECT_NEAR(camera->orthographicSize, 13.0286f, 1e-3);
 }
 
 TEST_F(AspectCameraTest, ABoardWithoutPiecesKeepsTheCameraSize) {

@@ -140,6 +140,20 @@ TEST_F(HudTest, ScoreBarPlacesTheStarMarksByWholePercentages) {
   EXPECT_FALSE(bar.IsFull());
 }
 
+TEST_F(HudTest, ScoreBarStarMarksKeepTheirPlacesThroughTheNextLayout) {
+  // The first level of a run: the marks are placed before the bar's canvas was laid out; the
+  // layout that follows must not put them back where the template has them.
+  auto& bar = *ProgressBarScript::Instance;
+  bar.GetComponent<engine::RectTransform>()->sizeDelta = {300.0f, 26.0f};
+  lm().star1 = 1000;
+  lm().star2 = 2500;
+  lm().star3 = 4000;
+  bar.InitBar();
+  RunFrames(2);
+  EXPECT_FLOAT_EQ(bar.stars[0]->transform().localPosition().x, -75.0f);
+  EXPECT_FLOAT_EQ(bar.stars[1]->transform().localPosition().x, 36.0f);
+}
+
 TEST_F(HudTest, TargetsPopupMergesTwoEqualIngredientGoalsIntoOneCentredPicture) {
   lm().target = Target::INGREDIENT;
   lm().ingrCountTarget = {2, 3};

@@ -193,6 +193,11 @@ TEST_F(ContinueOfferTest, TheOfferShowsItsPriceAndTheButtonIsPressedOnce) {
   lm().FailedCost = 0;  // the engine's own figure; the button shows what buying costs
   OpenOffer(30);
   EXPECT_EQ(Object("CanvasGlobal/PreFailed/Buy/Price").GetComponent<engine::Text>()->text, "12");
+  const auto words = [this](const std::string& path) {
+    return Object("CanvasGlobal/PreFailed/" + path).GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(words("Banner/Title"), "Out of moves!");
+  EXPECT_EQ(words("Buy/Label"), "+5 moves");
   auto& buy = *Object("CanvasGlobal/PreFailed/Buy").GetComponent<engine::Button>();
   Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
   EXPECT_FALSE(buy.interactable);
@@ -206,6 +211,8 @@ TEST_F(ContinueOfferTest, TheOfferShowsItsPriceAndTheButtonIsPressedOnce) {
   EXPECT_TRUE(buy.interactable);
   EXPECT_EQ(Object("CanvasGlobal/PreFailed/Buy/Extra").GetComponent<engine::Image>()->sprite.name(),
             "ExtraTime");
+  EXPECT_EQ(words("Banner/Title"), "Out of time!");
+  EXPECT_EQ(words("Buy/Label"), "+30 seconds");
   Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
   EXPECT_EQ(lm().Limit, lm().ExtraFailedSecs);
 }

@@ -44,18 +44,34 @@ bool ProgressBarScript::IsFull() {
   return true;
 }
 
+namespace {
+
+float BarWidth(const engine::RectTransform* rect) {
+  if (!rect) return 0.0f;
+  const bool fixedSize = rect->anchorMin.x == rect->anchorMax.x;
+  return fixedSize ? rect->sizeDelta.x : rect->rect().width;
+}
+
+}  // namespace
+
 void ProgressBarScript::PrepareStars() {
   LevelManager* lm = LevelManager::THIS.get();
   if (!lm) return;
   const auto* rect = GetComponent<engine::RectTransform>();
-  const float w = rect ? rect->rect().width : 0.0f;
+  // The bar's width from its own size: on the first level of a run the bar is prepared before
+  // its canvas was ever laid out, and the rectangle of the last layout is still the default.
+  const float w = BarWidth(rect);
   const std::array<int, 2> thresholds = {lm->star1, lm->star2};
   for (size_t i = 0; i < thresholds.size(); ++i) {
     if (!stars[i] || lm->star3 <= 0) continue;
     const int percent = thresholds[i] * 100 / lm->star3;  // whole numbers, remainder dropped
+    const float x = w * static_cast<float>(percent) / 100.0f - w / 2.0f;
     engine::Vector3 p = stars[i]->transform().localPosition();
-    p.x = w * static_cast<float>(percent) / 100.0f - w / 2.0f;
+    p.x = x;
     stars[i]->transform().localPosition(p);
+    // A mark not laid out yet would be put back at its anchored position by its first layout.
+    if (auto* markRect = stars[i]->GetComponent<engine::RectTransform>())
+      markRect->anchoredPosition.x = x;
   }
   for (const engine::ObjectRef& mark : stars) {
     if (!mark) continue;

@@ -26,6 +26,23 @@ void Background::OnEnable() {
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sprite = picture;
 }
 
+void Background::LateUpdate() {
+  const engine::Camera* cam = engine::Camera::main();
+  auto* sprite = GetComponent<engine::SpriteRenderer>();
+  if (!cam || !sprite) return;
+  const engine::Vector2 picture = sprite->drawSize();
+  if (picture.x <= 0.f || picture.y <= 0.f) return;
+  engine::Transform& t = transform();
+  if (templateScale_ <= 0.f) templateScale_ = t.localScale().x;
+  const float viewHeight = 2.f * cam->orthographicSize;
+  const float viewWidth = viewHeight * cam->aspect();
+  const float cover = std::max(viewWidth / picture.x, viewHeight / picture.y);
+  const float scale = std::max(templateScale_, cover);
+  t.localScale({scale, scale, 1.f});
+  const engine::Vector3 at = cam->transform().position();
+  t.position({at.x, at.y, t.position().z});
+}
+
 void KeepUIInScreen::OnEnable() {
   auto* rect = GetComponent<engine::RectTransform>();
   engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();

@@ -1,5 +1,6 @@
 // Two small helpers of the level screen: Background picks the picture of the current group of
-// levels; KeepUIInScreen moves a popup back inside the screen when it sticks out at a side.
+// levels and keeps it covering the camera's view; KeepUIInScreen moves a popup back inside the
+// screen when it sticks out at a side.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,11 @@ class Background : public engine::Component {
 
  protected:
   void OnEnable() override;
+  // Follows the camera and grows with its view, so that every screen shape is covered.
+  void LateUpdate() override;
+
+ private:
+  float templateScale_ = 0.f;  // the scale the template gives; never drawn smaller
 };
 
 class KeepUIInScreen : public engine::Component {

@@ -85,12 +85,20 @@ void PreFailed::OnEnable() {
   FailedCost = lm->FailedCost;
   // The button shows the price BuyFailed charges (the life price), so the player never pays
   // other than what was shown, whatever the engine's FailedCost says.
-  if (engine::GameObject* price = gameObject().FindChild("Buy/Price")) {
-    if (auto* text = price->GetComponent<engine::Text>())
-      text->text = std::to_string(GamState::LifePize);
-  }
-  if (buyButton) buyButton->sprite = buyButtons[lm->limitType == LIMIT::MOVES ? 0 : 1];
+  SetText("Buy/Price", std::to_string(GamState::LifePize));
+  const bool timed = lm->limitType == LIMIT::TIME;
+  if (buyButton) buyButton->sprite = buyButtons[timed ? 1 : 0];
+  // The banner says what ran out and the button what it buys.
+  SetText("Banner/Title", timed ? "Out of time!" : "Out of moves!");
+  SetText("Buy/Label", timed ? "+" + std::to_string(lm->ExtraFailedSecs) + " seconds"
+                             : "+" + std::to_string(lm->ExtraFailedMoves) + " moves");
   SetTargets();
+}
+
+void PreFailed::SetText(const std::string& path, const std::string& words) {
+  if (engine::GameObject* object = gameObject().FindChild(path)) {
+    if (auto* text = object->GetComponent<engine::Text>()) text->text = words;
+  }
 }
 
 void PreFailed::SetTargets() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -45,4 +46,7 @@ class PreFailed : public engine::Component {
 
  protected:
   void OnEnable() override;
+
+ private:
+  void SetText(const std::string& path, const std::string& words);
 };

@@ -106,8 +106,8 @@ def settings():
 def menu_complete():
     p = "CanvasGlobal/MenuComplete"
     body = [
-        text("LevelWord", "Level", (-54, 160), (200, 50), 32, CARD_TEXT, None, align="MiddleRight"),
-        counter("CompleteLevel", (116, 160), (120, 50), 32, color=CARD_TEXT, outline=None,
+        text("LevelWord", "Level", (-72, 160), (200, 50), 32, CARD_TEXT, None, align="MiddleRight"),
+        counter("CompleteLevel", (98, 160), (120, 50), 32, color=CARD_TEXT, outline=None,
                 align="MiddleLeft"),
         *stars_row(60, 110, spacing=130, raise_middle=24),
         card_text("ScoreWord", "Score", (0, -40), font=26),
@@ -153,9 +153,10 @@ def pre_failed():
         button("Buy", "ui/button_green", (-640, -80), (300, 100), None, [(p, "BuyFailed", "Buy")],
                children=[
                    image("Extra", "boosts/ExtraMoves", (-100, 4), (70, 70)),
-                   text("Label", "Continue", (10, 16), (160, 40), 30),
-                   image("Gem", "ui/gem", (10, -20), (34, 34)),
-                   text("Price", "12", (56, -20), (70, 34), 26, align="MiddleLeft"),
+                   text("Label", "+5 moves", (36, 16), (200, 40), 28),
+                   # The gem and the price sit as one pair centred under the label.
+                   image("Gem", "ui/gem", (16, -20), (34, 34)),
+                   text("Price", "12", (67, -20), (60, 34), 26, align="MiddleLeft"),
                ]))
     video = button("Video", "ui/button_blue", (0, -330), (220, 70), "Watch", [(p, "ShowAds")], 28,
                    active=False)
