@@ -1,11 +1,14 @@
 // prismdrop-panels: draws every popup panel and the level screen offscreen and writes one PNG per
 // picture, so the panels can be looked at without playing to them.
 //
-//   prismdrop-panels [--size WxH] [--level N] [--assets DIR] OUT_DIR
+//   prismdrop-panels [--size WxH] [--level N] [--assets DIR] [--check] OUT_DIR
 //
-// Writes OUT_DIR/<panel>.png for the popups of "CanvasGlobal", the targets popup, the game-over
-// panel and the level screen (HUD over a prepared board). Nothing is stored in the player's
-// settings: the tool keeps its settings in a temporary folder.
+// Writes OUT_DIR/<panel>.png for the popups of "CanvasGlobal" (the missions, awards and top-five
+// panels included), the targets popup, the game-over panel and the level screen (HUD over a
+// prepared board, the camera fitted as the game fits it). With --check every picture's layout
+// is checked too (texts in their boxes, buttons apart and on the screen): the faults are listed
+// and the tool exits 1. Nothing is stored in the player's settings: the tool keeps its settings
+// in a temporary folder.
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -36,6 +39,7 @@
 #include "level/level_components.h"
 #include "level/level_manager.h"
 #include "presentation/presentation_components.h"
+#include "ui/layout_check.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
@@ -44,7 +48,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: prismdrop-panels [--size WxH] [--level N] [--assets DIR] OUT_DIR\n";
+  std::cerr << "usage: prismdrop-panels [--size WxH] [--level N] [--assets DIR] [--check] "
+               "OUT_DIR\n";
   return 2;
 }
 
@@ -81,6 +86,7 @@ bool Save(const fs::path& file) {
 int main(int argc, char** argv) {
   int width = 540, height = 960, level = 2;
   std::string out;
+  bool check = false;
   engine::CommandFlags flags(argc, argv);
   std::string text;
   while (flags.More()) {
@@ -91,6 +97,8 @@ int main(int argc, char** argv) {
       height = size->height;
     } else if (flags.Number("--level", level, 1)) {
       if (!flags.ok()) return Usage();
+    } else if (flags.Switch("--check")) {
+      check = true;
     } else if (flags.Text("--assets", text)) {
       engine::Resources::SetRoot(text);
     } else if (out.empty() && flags.Plain(out)) {
@@ -152,13 +160,28 @@ int main(int argc, char** argv) {
       {"LiveShop", "CanvasGlobal/LiveShop", [] { InitScript::lifes(3); }},
       {"GemsShop", "CanvasGlobal/GemsShop", {}},
       {"BoostShop", "CanvasGlobal/BoostShop", {}},
+      {"Missions", "CanvasGlobal/Missions", {}},
+      {"Achievement", "CanvasGlobal/Achievement", {}},
+      {"Leaderboard", "CanvasGlobal/Leaderboard", {}},
   };
   int failures = 0;
+  const engine::PixelSize screen{width, height};
+  // Saves the picture and, with --check, lists the layout faults of the object at `path`.
+  const auto save = [&](const std::string& name, const std::string& path) {
+    if (!Save(fs::path(out) / (name + ".png"))) ++failures;
+    engine::GameObject* root = engine::GameObject::Find(path);
+    if (!check || !root) return;
+    for (const ui::LayoutFault& fault : ui::CheckLayout(*root, screen)) {
+      std::cerr << name << " at " << width << "x" << height << ": " << fault.path << ": "
+                << fault.what << "\n";
+      ++failures;
+    }
+  };
   const auto take = [&](const Shot& shot, float seconds) {
     if (shot.prepare) shot.prepare();
     show(shot.path);
     Run(seconds);
-    if (!Save(fs::path(out) / (shot.name + ".png"))) ++failures;
+    save(shot.name, shot.path);
     hide(shot.path);
   };
   for (const Shot& shot : shots) take(shot, 0.6f);
@@ -166,19 +189,14 @@ int main(int argc, char** argv) {
   // The level screen: prepare the level as the Play button does, let the targets popup show.
   lm->gameStatus(GameState::PrepareGame);
   Run(0.5f);
-  if (!Save(fs::path(out) / "PrePlay.png")) ++failures;
-  Run(3.0f);  // the popup closes, the board is built and slides in
-  // The board between the top bar and the boost bar (the game fits its camera itself).
-  if (engine::Camera* camera = engine::Camera::main()) {
-    FitCameraToBoard(*camera, *lm, 0.3f);
-    camera->orthographicSize *= 1.45f;
-  }
+  save("PrePlay", "Canvas/PrePlay");
+  Run(3.0f);  // the popup closes, the board is built and slides in; the game fits the camera
   LevelManager::Score = 1350;
   if (ProgressBarScript::Instance && lm->star3 > 0)
     ProgressBarScript::Instance->UpdateDisplay(static_cast<float>(LevelManager::Score) /
                                                static_cast<float>(lm->star3));
   Run(0.1f);
-  if (!Save(fs::path(out) / "LevelScreen.png")) ++failures;
+  save("LevelScreen", "Canvas");
   take({"MenuPause", "CanvasGlobal/MenuPause", {}}, 0.6f);
   engine::Time::timeScale(1.0f);
   take({"PreFailed", "CanvasGlobal/PreFailed", [lm] { lm->Limit = 0; }}, 0.6f);

@@ -111,7 +111,7 @@ def menu_complete():
                 align="MiddleLeft"),
         *stars_row(60, 110, spacing=130, raise_middle=24),
         card_text("ScoreWord", "Score", (0, -40), font=26),
-        text("Score", "0", (0, -90), (360, 70), 56, "#FFB21A", INK, 4),
+        text("Score", "0", (0, -90), (360, 78), 56, "#FFB21A", INK, 4),
         button("Next", "ui/button_green", (0, -200), (280, 96), "Next", [(p, "Next")], 44),
     ]
     return popup("MenuComplete", "Well done!", body, (480, 560), ribbon="ribbon_gold")
@@ -156,7 +156,7 @@ def pre_failed():
                    text("Label", "+5 moves", (36, 16), (200, 40), 28),
                    # The gem and the price sit as one pair centred under the label.
                    image("Gem", "ui/gem", (16, -20), (34, 34)),
-                   text("Price", "12", (67, -20), (60, 34), 26, align="MiddleLeft"),
+                   text("Price", "12", (67, -20), (60, 40), 26, align="MiddleLeft"),
                ]))
     video = button("Video", "ui/button_blue", (0, -330), (220, 70), "Watch", [(p, "ShowAds")], 28,
                    active=False)
@@ -248,7 +248,7 @@ def top_bar():
                         "star3": "./Star3"}], marks)
     score = node("ScoreBox", [rect((0, 6), (250, 120))], [
         text("ScoreWord", "Score", (0, 40), (200, 30), 20, "#E4E6FB", INK, 2),
-        counter("Score", (0, 8), (240, 50), 40),
+        counter("Score", (0, 8), (240, 56), 40),
         image("BarFrame", "ui/progress_frame", (0, -30), (bar_width + 16, 36), preserve=False),
         bar,
     ])
@@ -281,7 +281,7 @@ def target_icon():
                                 "textObj": "Count", "checkObject": "Check",
                                 "tick": "sprites/ui/tick", "cross": "sprites/ui/cross"}], [
         image("Picture", "icons/target_score", (0, 6), (62, 62)),
-        text("Count", "", (0, -36), (90, 36), 28, WHITE, INK, 3,
+        text("Count", "", (0, -36), (90, 42), 28, WHITE, INK, 3,
              extra=[{"type": "TargetText"}]),
         image("Check", "ui/tick", (26, -26), (46, 46), active=False),
     ])
@@ -307,7 +307,7 @@ def pre_play():
     p = "Canvas/PrePlay"
     goal = lambda name, sprite, counter_name, x: node(name, [rect((x, 0), (110, 130))], [
         image("Picture", sprite, (0, 14), (96, 96)),
-        counter(counter_name, (0, -50), (120, 44), 34)])
+        counter(counter_name, (0, -50), (120, 50), 34)])
     ingr = node("Ingr", [rect((0, 20), (300, 140))], [
         goal("Ingr1", "items/Item0", "TargetIngr1", -74.37),
         goal("Ingr2", "items/Item1", "TargetIngr2", 50.1)])
