@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes the README's screenshots into docs/screenshots/ with the offscreen tools of a finished
-# build: the start screen, the level map and a level being played (the client drawn offscreen),
+# build: the start screen, the level map and a level being played at 9:16, 3:4 and 9:20 (the
+# client drawn offscreen),
 # the showcase board (prismdrop-board) and two popups (prismdrop-panels). Nothing is built; every run is seeded
 # and uses fresh data folders, so the pictures come out the same for the same code and assets.
 #
@@ -50,13 +51,22 @@ client "$work/map" map.png --scene game
 
 # Level 2 being played: the developer setting "OpenLevelTest" opens the chosen level at once.
 mkdir "$work/level"
-echo '{"format": 1, "values": {"Level.001.StarsCount": {"int": 3}, "OpenLevel": {"int": 2},
-  "OpenLevelTest": {"int": 1}, "Lauched": {"int": 1}, "Lifes": {"int": 5}}}' > "$work/level/settings.json"
+level_settings='{"format": 1, "values": {"Level.001.StarsCount": {"int": 3}, "OpenLevel": {"int": 2},
+  "OpenLevelTest": {"int": 1}, "Lauched": {"int": 1}, "Lifes": {"int": 5}}}'
+echo "$level_settings" > "$work/level/settings.json"
 client "$work/level" level.png --scene game --frames 300
+# The same level on a tablet's 3:4 screen and a tall phone's 9:20: the board fits between the
+# panels on every shape.
+for shape in 720x960:level-3x4 432x960:level-9x20; do
+  rm -rf "$work/level-shape"
+  mkdir "$work/level-shape"
+  echo "$level_settings" > "$work/level-shape/settings.json"
+  client "$work/level-shape" "${shape#*:}.png" --scene game --frames 300 --size "${shape%%:*}"
+done
 
 "$BIN/prismdrop-panels" "$work/panels" > "$work/panels.log" 2>&1 ||
   { cat "$work/panels.log" >&2; exit 1; }
 cp "$work/panels/MenuPlay.png" "$OUT/level-popup.png"
 cp "$work/panels/MenuComplete.png" "$OUT/complete.png"
 
-echo "screenshots: start, map, board, level, level-popup and complete.png written to $OUT"
+echo "screenshots: start, map, board, level, level-3x4, level-9x20, level-popup and complete.png written to $OUT"
