@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/settings.h"
 #include "server/embedded_server.h"
 #include "session/sign_in_sequence.h"
@@ -14,6 +15,11 @@
 namespace prismdrop {
 
 namespace {
+
+// The embedded server judges stage results by the game's own level files.
+std::string GameLevelsFolder() {
+  return (engine::Resources::Root() / "Levels").string();
+}
 
 using Record = server::EmbeddedServer::Record;
 using FolderProblem = server::EmbeddedServer::FolderProblem;
@@ -46,7 +52,7 @@ std::string FolderText(FolderProblem problem, const std::string& dir, const std:
 
 std::unique_ptr<server::EmbeddedServer> GameServerConnection::StartEmbedded(
     const std::filesystem::path& dir) {
-  return std::make_unique<server::EmbeddedServer>(dir.string());
+  return std::make_unique<server::EmbeddedServer>(dir.string(), GameLevelsFolder());
 }
 
 GameServerConnection::GameServerConnection(ServerSettings settings,
@@ -158,8 +164,8 @@ bool GameServerConnection::RestartEmbedded(std::string* error,
   }
   if (embedded_) return true;
   try {
-    embedded_ = std::make_unique<server::EmbeddedServer>(dataDir_.string(), server::LogLevel::kWarn,
-                                                         embeddedPort_);
+    embedded_ = std::make_unique<server::EmbeddedServer>(
+        dataDir_.string(), GameLevelsFolder(), server::LogLevel::kWarn, embeddedPort_);
   } catch (const std::exception& failure) {
     *error = std::string("the embedded game server cannot start again: ") + failure.what();
     return false;

@@ -7,6 +7,9 @@
 #include <thread>
 #include <type_traits>
 
+#include "server/config.h"
+#include "server/shipped_levels.h"
+
 // gRPC's call templates trip GCC's null-dereference analysis once inlined here (gRPC's headers).
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
@@ -15,6 +18,9 @@ namespace prismdrop::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Above the three-star score of every shipped level.
+constexpr uint32_t kWinningScore = 100'000'000;
 
 std::shared_ptr<grpc::Channel> OwnChannel(const std::string& endpoint) {
   grpc::ChannelArguments arguments;
@@ -109,6 +115,7 @@ class SimulatedPlayer {
   grpc::CompletionQueue* queue_;
   Shared* shared_;
   uint64_t step_ = 0;
+  uint64_t writes_ = 0;
   uint32_t score_ = 0;
   std::vector<int64_t> local_samples_;
 };
@@ -197,11 +204,19 @@ void SimulatedPlayer::NextRead() {
   }
 }
 
+// The levels the server accepts results for: the game's own, in order from level 1.
+uint32_t ShippedLevelCount() {
+  static const uint32_t count = server::LoadShippedLevels(server::DefaultLevelsFolder()).count();
+  return count;
+}
+
 void SimulatedPlayer::NextWrite() {
   ::User::SetStageInfoReq request;
   request.set_token(player_.token);
-  request.set_stage_num(static_cast<uint32_t>(1 + step_ % 40));
-  request.set_score(++score_);  // always a better score: every call is a durable write
+  // Levels in order (each opens the next), with a score past every star threshold that is always
+  // a better one: every call is an accepted, durable write.
+  request.set_stage_num(static_cast<uint32_t>(1 + writes_++ % ShippedLevelCount()));
+  request.set_score(kWinningScore + ++score_);
   request.set_star_count(static_cast<uint32_t>(1 + step_ % 3));
   Start(*play_, &::GameServer::GamePlayServices::Stub::PrepareAsyncSetStageInfo, request);
 }

@@ -1,11 +1,21 @@
 // The session record's state machine, counters, ranking and the copy of the user record.
 #include "common/gam_state.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
+
+namespace {
+
+int ToSettingsInt(uint32_t value) {
+  return static_cast<int>(std::min<uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 std::map<std::string, int> GamState::GameStateDic;
 uint32_t GamState::G_Gems = 0;
@@ -79,6 +89,13 @@ void GamState::setItem(int type, uint32_t num) {
   }
 }
 
+void GamState::setRecord(const User::GameInfo& info) {
+  G_Gems = info.coin_a();
+  Item_ColorfulBomb = info.item_a();
+  Item_Stripes = info.item_b();
+  Item_Packages = info.item_c();
+}
+
 void GamState::setRankData(const User::GetUserRankListReply& result) {
   rankData = result;
   if (result.has_user_rank() && result.user_rank().total_count() != 0) {
@@ -99,19 +116,14 @@ std::string GamState::GetScoreKey(int number) {
 
 void GamState::setUserData(const User::GetUserInfoReply& result, bool first) {
   const User::UserData& data = result.data();
-  if (data.has_info_data()) {
-    const User::GameInfo& info = data.info_data();
-    G_Gems = info.coin_a();
-    Item_ColorfulBomb = info.item_a();
-    Item_Stripes = info.item_b();
-    Item_Packages = info.item_c();
-  }
+  if (data.has_info_data()) setRecord(data.info_data());
   if (!first) return;
   for (const User::StageInfo& stage : data.stagelist()) {
-    // Stage numbers and counts are unsigned on the wire; the store keeps ints.
-    const int number = static_cast<int>(stage.stagenum());
-    engine::Settings::SetInt(GetLevelKey(number), static_cast<int>(stage.star_count()));
-    engine::Settings::SetInt(GetScoreKey(number), static_cast<int>(stage.score()));
+    // Stage numbers, stars and scores are unsigned on the wire; the settings keep ints, so a
+    // value past the int range is kept at its largest value rather than turning negative.
+    const int number = ToSettingsInt(stage.stagenum());
+    engine::Settings::SetInt(GetLevelKey(number), ToSettingsInt(stage.star_count()));
+    engine::Settings::SetInt(GetScoreKey(number), ToSettingsInt(stage.score()));
     engine::Log("First Play Game !!!" + std::to_string(stage.star_count()));
   }
   // Saved at once: the progress just restored is written nowhere else, and the device will not

@@ -45,6 +45,10 @@ class GamState : public engine::Component {
   static void setUserData(const User::GetUserInfoReply& result, bool first);
   // 0 gems, 1 colour bombs, 2 stripes, 3 packages; any other type changes nothing.
   static void setItem(int type, uint32_t num);
+  // Takes the server's economy record: gems (coin_a) and the three boost counts (item_a colour
+  // bombs, item_b stripes, item_c packages). The server owns them; every reply that carries the
+  // record replaces the session's copy.
+  static void setRecord(const User::GameInfo& info);
   // Keeps the ranking reply; takes the star total from its user rank when that is not 0.
   static void setRankData(const User::GetUserRankListReply& result);
   // Stored-settings key of a level's stars: "Level.007.StarsCount", "Level.1234.StarsCount".

@@ -1,5 +1,6 @@
 // Against the real game server (in-process, on SQLite): buying and using boosts through the
-// wallet changes the player's record on the server.
+// wallet and claiming rewards leave the session holding exactly the server's record after every
+// call, whether the server accepted the change or refused it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +8,11 @@
 
 #include "common/gam_state.h"
 #include "economy/init_script.h"
+#include "economy/shop_catalogue.h"
 #include "economy/testing/economy_fixture.h"
+#include "engine/core/resources.h"
 #include "net/server_api.h"
+#include "server/config.h"
 #include "server/embedded_server.h"
 
 namespace {
@@ -18,7 +22,8 @@ class ServerRecordTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     server_ = std::make_unique<prismdrop::server::EmbeddedServer>(
-        (world().dataDir() / "server").string(), prismdrop::server::LogLevel::kError);
+        (world().dataDir() / "server").string(), prismdrop::server::DefaultLevelsFolder(),
+        prismdrop::server::LogLevel::kError);
     ServerSettings settings;
     settings.endpoint = server_->endpoint();
     api_ = std::make_unique<ServerApi>(settings);
@@ -26,8 +31,12 @@ class ServerRecordTest : public EconomyTest {
     const auto reply =
         api_->Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "g-economy-test", "");
     ASSERT_TRUE(reply.success()) << "registration on the test server";
+    token_ = reply.token();
     // The session takes the server's record, as at sign-in.
     GamState::setUserData(api_->GetUserInfo(), false);
+    const auto text = engine::Resources::LoadText("shop_catalogue.json");
+    ASSERT_TRUE(text);
+    catalogue_ = ParseShopCatalogue(*text).catalogue.value();
   }
   void TearDown() override {
     api_.reset();
@@ -35,31 +44,66 @@ class ServerRecordTest : public EconomyTest {
     EconomyTest::TearDown();
   }
 
-  // The player's economy record as the server keeps it now.
-  User::GameInfo Record() { return api_->GetUserInfo().data().info_data(); }
+  // The player's economy record as the server keeps it, read past the facade so that reading it
+  // does not change the session.
+  User::GetDailyRewardReply Record() {
+    auto stub = GameServer::GamePlayServices::NewStub(
+        grpc::CreateChannel(server_->endpoint(), grpc::InsecureChannelCredentials()));
+    grpc::ClientContext context;
+    User::GetDailyRewardReq request;
+    request.set_token(token_);
+    User::GetDailyRewardReply reply;
+    EXPECT_TRUE(stub->GetDailyReward(&context, request, &reply).ok());
+    return reply;
+  }
+  void ExpectSessionHoldsTheServersRecord(const char* after) {
+    const User::GetDailyRewardReply record = Record();
+    EXPECT_EQ(GamState::G_Gems, record.coin_a()) << after;
+    EXPECT_EQ(GamState::Item_ColorfulBomb, record.item_a()) << after;
+    EXPECT_EQ(GamState::Item_Stripes, record.item_b()) << after;
+    EXPECT_EQ(GamState::Item_Packages, record.item_c()) << after;
+  }
 
   std::unique_ptr<prismdrop::server::EmbeddedServer> server_;
   std::unique_ptr<ServerApi> api_;
+  std::string token_;
+  ShopCatalogue catalogue_;
 };
 
 }  // namespace
 
-TEST_F(ServerRecordTest, BuyingAndUsingBoostsChangesTheServersRecord) {
+TEST_F(ServerRecordTest, TheSessionHoldsTheServersRecordAfterEveryCall) {
   InitScript& wallet = LoadGame();
-  const uint32_t gems = Record().coin_a();
-  ASSERT_GE(gems, 20u) << "a new player starts with some gems";
-  ASSERT_EQ(GamState::G_Gems, gems);
+  ExpectSessionHoldsTheServersRecord("sign-in");
+  const uint32_t stripe = catalogue_.PriceOf(BoostType::Stripes, 1).value();
 
-  wallet.BuyBoost(BoostType::Stripes, 20, 3);
-  EXPECT_EQ(Record().coin_a(), gems - 20);
-  EXPECT_EQ(Record().item_b(), 3u);
+  // A reward claimed is the session's at once, and the purchase after it keeps it.
+  const uint32_t before_claim = GamState::G_Gems;
+  ASSERT_TRUE(api_->GetMissionDailyLoginReward().success());
+  EXPECT_GT(GamState::G_Gems, before_claim);
+  ExpectSessionHoldsTheServersRecord("a claim");
+  const uint32_t rewarded = GamState::G_Gems;
+  ASSERT_GE(rewarded, stripe + catalogue_.life_refill) << "a new player starts with some gems";
+  wallet.BuyBoost(BoostType::Stripes, static_cast<int>(stripe), 1);
+  EXPECT_EQ(Record().coin_a(), rewarded - stripe);
+  EXPECT_EQ(Record().item_b(), 1u);
+  ExpectSessionHoldsTheServersRecord("a purchase after the claim, at the catalogue's price");
+
+  // A price the catalogue does not ask: the server refuses, and the session shows its record.
+  wallet.BuyBoost(BoostType::Colorful_bomb, 1, 5);
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 0u);
+  EXPECT_EQ(GamState::G_Gems, rewarded - stripe);
+  ExpectSessionHoldsTheServersRecord("a refused purchase");
 
   wallet.SpendBoost(BoostType::Stripes);
   wallet.SpendBoost(BoostType::Hand);  // told, changes nothing
-  EXPECT_EQ(Record().item_b(), 2u);
-  EXPECT_EQ(Record().coin_a(), gems - 20);
+  EXPECT_EQ(Record().item_b(), 0u);
+  ExpectSessionHoldsTheServersRecord("boosts used");
 
-  wallet.SpendGems(static_cast<int>(gems - 20));
-  EXPECT_EQ(Record().coin_a(), 0u);
-  EXPECT_EQ(GamState::G_Gems, 0u);
+  wallet.SpendGems(static_cast<int>(catalogue_.life_refill));
+  EXPECT_EQ(Record().coin_a(), rewarded - stripe - catalogue_.life_refill);
+  ExpectSessionHoldsTheServersRecord("a refill");
+
+  EXPECT_FALSE(api_->GetMissionDailyLoginReward().success());
+  ExpectSessionHoldsTheServersRecord("a refused claim");
 }

@@ -28,6 +28,24 @@ void LogReply(const char* label, const google::protobuf::Message& reply) {
   engine::Log(std::string(label) + MessageJson(reply));
 }
 
+// The session takes the economy counters of a reply that carries them at the top level.
+template <class Reply>
+void TakeCounters(const Reply& reply) {
+  User::GameInfo info;
+  info.set_coin_a(reply.coin_a());
+  info.set_item_a(reply.item_a());
+  info.set_item_b(reply.item_b());
+  info.set_item_c(reply.item_c());
+  GamState::setRecord(info);
+}
+
+// The session takes the record a claim reply carries, whatever `success` says: a refused claim
+// answers the stored record too. A reply without one leaves the session as it is.
+template <class Reply>
+void TakeClaimRecord(const Reply& reply) {
+  if (reply.has_game_info()) GamState::setRecord(reply.game_info());
+}
+
 }  // namespace
 
 ServerApi::ServerApi(ServerSettings settings)
@@ -183,6 +201,8 @@ User::GetUserInfoReply ServerApi::GetUserInfo() {
   auto reply = CallWithToken("GetUserInfo", _gamePlayClient.get(),
                              &GameServer::GamePlayServices::Stub::GetUserInfo);
   LogReply("GetUserInfoReply: ", reply);
+  if (reply.success() && reply.data().has_info_data())
+    GamState::setRecord(reply.data().info_data());
   return reply;
 }
 
@@ -230,6 +250,9 @@ User::UpdateUserDataReply ServerApi::UpdateUserData() {
   auto reply = Call("UpdateUserData", _gamePlayClient.get(),
                     &GameServer::GamePlayServices::Stub::UpdateUserData, request);
   LogReply("UpdateUserDataReply: ", reply);
+  // Accepted or refused, the reply carries the server's record, and the session takes it: the
+  // next upload is read as a change from exactly this record.
+  TakeCounters(reply);
   return reply;
 }
 
@@ -246,6 +269,7 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
   auto reply = CallWithToken("GetDailyRewardReply", _gamePlayClient.get(),
                              &GameServer::GamePlayServices::Stub::GetDailyReward);
   LogReply("GetDailyRewardReply: ", reply);
+  if (reply.success()) TakeCounters(reply);
   return reply;
 }
 
@@ -260,8 +284,10 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
 }
 
 ::GameMission::GetMissionRewardInviteFriendReply ServerApi::GetMissionRewardInviteFriend() {
-  return CallWithToken("GetMissionRewardInviteFriend", _missionClient.get(),
-                       &GameServer::MissionServices::Stub::GetMissionRewardInviteFriend);
+  auto reply = CallWithToken("GetMissionRewardInviteFriend", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionRewardInviteFriend);
+  TakeClaimRecord(reply);
+  return reply;
 }
 
 ::GameMission::SetMissionInviteFriendProgressReply ServerApi::SetMissionInviteFriendProgress(
@@ -274,16 +300,17 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
 }
 
 ::GameMission::GetMissionDailyViewAdsReply ServerApi::GetMissionDailyViewAds() {
-  return CallWithToken("GetMissionDailyViewAds", _missionClient.get(),
-                       &GameServer::MissionServices::Stub::GetMissionDailyViewAds);
+  auto reply = CallWithToken("GetMissionDailyViewAds", _missionClient.get(),
+                             &GameServer::MissionServices::Stub::GetMissionDailyViewAds);
+  TakeClaimRecord(reply);
+  return reply;
 }
 
 ::GameMission::GetMissionDailyLoginRewardReply ServerApi::GetMissionDailyLoginReward() {
   auto reply = CallWithToken("GetMissionDailyLoginReward", _missionClient.get(),
                              &GameServer::MissionServices::Stub::GetMissionDailyLoginReward);
   LogReply("GetMissionDailyLoginRewardReply: ", reply);
-  // The server's gem count is taken whatever `success` says; no game_info leaves it as it is.
-  if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
+  TakeClaimRecord(reply);
   return reply;
 }
 
@@ -291,7 +318,7 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
   auto reply = CallWithToken("GetMissionSevenDayLogin", _missionClient.get(),
                              &GameServer::MissionServices::Stub::GetMissionSevenDayLogin);
   LogReply("GetMissionSevenDayLoginReply: ", reply);
-  if (reply.has_game_info()) GamState::setItem(0, reply.game_info().coin_a());
+  TakeClaimRecord(reply);
   return reply;
 }
 
@@ -299,6 +326,7 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
   auto reply = CallWithToken("GetMissionStarPass", _missionClient.get(),
                              &GameServer::MissionServices::Stub::GetMissionStarPass);
   LogReply("GetMissionStarPass: ", reply);
+  TakeClaimRecord(reply);  // the reward is in the session before anything else can upload
   if (reply.success()) GetMissionInfo();
   return reply;
 }
@@ -307,6 +335,7 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
   auto reply = CallWithToken("GetMissionRewardStage", _missionClient.get(),
                              &GameServer::MissionServices::Stub::GetMissionRewardStage);
   LogReply("GetMissionRewardStage: ", reply);
+  TakeClaimRecord(reply);
   if (reply.success()) GetMissionInfo();
   return reply;
 }

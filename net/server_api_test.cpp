@@ -6,6 +6,9 @@
 #include <grpcpp/generic/generic_stub.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "common/gam_state.h"
 #include "engine/core/log.h"
 #include "net/game_messages.h"
@@ -130,12 +133,52 @@ TEST_F(ServerApiTest, UpdateUserDataSendsTheSessionCountersAndTheConstants) {
   }
 }
 
-TEST_F(ServerApiTest, UpdateUserDataLeavesTheSessionCountersAsTheyWere) {
-  GamState::G_Gems = 30;
-  server.UpdateUserData.reply.set_success(true);
-  server.UpdateUserData.reply.set_coin_a(999);
-  api.UpdateUserData();
-  EXPECT_EQ(GamState::G_Gems, 30u);
+// The server owns gems and boosts: whatever a reply that carries the record says, refused or
+// not, is what the session holds afterwards.
+TEST_F(ServerApiTest, EveryReplyThatCarriesTheRecordReplacesTheSessionCounters) {
+  User::GameInfo record;
+  record.set_coin_a(3000000000u);  // past 2^31: stays unsigned
+  record.set_item_a(4);
+  record.set_item_b(5);
+  record.set_item_c(6);
+  const auto set_counters = [&](auto& reply) {
+    reply.set_coin_a(record.coin_a());
+    reply.set_item_a(record.item_a());
+    reply.set_item_b(record.item_b());
+    reply.set_item_c(record.item_c());
+  };
+  set_counters(server.UpdateUserData.reply);  // success false: a refused upload
+  set_counters(server.GetDailyReward.reply);
+  server.GetDailyReward.reply.set_success(true);
+  server.GetUserInfo.reply.set_success(true);
+  *server.GetUserInfo.reply.mutable_data()->mutable_info_data() = record;
+  *server.GetMissionStarPass.reply.mutable_game_info() = record;
+  *server.GetMissionRewardStage.reply.mutable_game_info() = record;
+  *server.GetMissionDailyLoginReward.reply.mutable_game_info() = record;
+  *server.GetMissionSevenDayLogin.reply.mutable_game_info() = record;
+  *server.GetMissionRewardInviteFriend.reply.mutable_game_info() = record;
+  *server.GetMissionDailyViewAds.reply.mutable_game_info() = record;
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"UpdateUserData", [&] { api.UpdateUserData(); }},
+      {"GetDailyRewardReply", [&] { api.GetDailyRewardReply(); }},
+      {"GetUserInfo", [&] { api.GetUserInfo(); }},
+      {"GetMissionStarPass", [&] { api.GetMissionStarPass(); }},
+      {"GetMissionRewardStage", [&] { api.GetMissionRewardStage(); }},
+      {"GetMissionDailyLoginReward", [&] { api.GetMissionDailyLoginReward(); }},
+      {"GetMissionSevenDayLogin", [&] { api.GetMissionSevenDayLogin(); }},
+      {"GetMissionRewardInviteFriend", [&] { api.GetMissionRewardInviteFriend(); }},
+      {"GetMissionDailyViewAds", [&] { api.GetMissionDailyViewAds(); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    GamState::G_Gems = 30;
+    GamState::Item_ColorfulBomb = GamState::Item_Stripes = GamState::Item_Packages = 1;
+    call();
+    EXPECT_EQ(GamState::G_Gems, record.coin_a());
+    EXPECT_EQ(GamState::Item_ColorfulBomb, 4u);
+    EXPECT_EQ(GamState::Item_Stripes, 5u);
+    EXPECT_EQ(GamState::Item_Packages, 6u);
+  }
 }
 
 TEST_F(ServerApiTest, StageAchievementAndFriendRequestsCarryTheirArguments) {

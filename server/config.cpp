@@ -168,6 +168,18 @@ std::string ApplyMetrics(ServerConfig& config, const std::string& value) {
   return why;
 }
 
+std::string ApplyLevels(ServerConfig& config, const std::string& value) {
+  if (value.empty()) return "expected the folder of the game's level files";
+  config.levels = value;
+  return {};
+}
+
+std::string ApplyShopCatalogue(ServerConfig& config, const std::string& value) {
+  if (value.empty()) return "expected a catalogue file";
+  config.shop_catalogue = value;
+  return {};
+}
+
 std::string ApplyConfigFile(ServerConfig& config, const std::string& value) {
   if (value.empty()) return "expected a file path";
   config.config_file = value;
@@ -218,6 +230,12 @@ const Option kOptions[] = {
      "PostgreSQL: longest run of one statement", "10s", ApplyStatementTimeout},
     {"metrics", "PRISMDROP_SERVER_METRICS", "HOST:PORT",
      "serve Prometheus metrics at http://HOST:PORT/metrics", "off", ApplyMetrics},
+    {"levels", "PRISMDROP_SERVER_LEVELS", "DIR",
+     "the game's level files (1.txt, 2.txt ...): which levels exist and their star scores",
+     "the game's assets/Levels", ApplyLevels},
+    {"shop-catalogue", "PRISMDROP_SERVER_SHOP_CATALOGUE", "FILE",
+     "the shop's prices, in the format of the game's assets/shop_catalogue.json",
+     "the game's own catalogue, built in", ApplyShopCatalogue},
     {"config", "PRISMDROP_SERVER_CONFIG", "FILE",
      "file of 'name = value' lines using the option names above", "none", ApplyConfigFile},
 };
@@ -308,6 +326,10 @@ std::string ApplyFile(ServerConfig& config, const std::string& path) {
 }
 
 }  // namespace
+
+std::string DefaultLevelsFolder() {
+  return PRISMDROP_SERVER_DEFAULT_LEVELS;
+}
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
   const char* value = std::getenv(name.c_str());

@@ -18,6 +18,9 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // The process environment.
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
+// The level folder of the game this server was built with (its assets/Levels).
+std::string DefaultLevelsFolder();
+
 struct ServerConfig {
   std::string listen = "127.0.0.1:9000";                // HOST:PORT; port 0 picks a free port
   std::string storage;                                  // "sqlite:PATH" or "postgresql://..."
@@ -50,6 +53,9 @@ struct ServerConfig {
 
   // HOST:PORT of the Prometheus metrics page; empty: no metrics page.
   std::string metrics;
+  // The game's level files: which stages exist and the scores their stars take.
+  std::string levels = DefaultLevelsFolder();
+  std::string shop_catalogue;  // a catalogue file; empty: the game's own, built in
 };
 
 struct ConfigOutcome {

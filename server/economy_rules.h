@@ -1,21 +1,27 @@
-// What a client may change in its economy record. The client uploads absolute counts after every
-// purchase or use of a boost; the server accepts only changes that cannot create currency.
+// What a client may change in its economy record. The client uploads its counts after every
+// purchase or use of a boost; the server reads an upload as the change from the record it last
+// sent to that session and accepts only changes the shop's catalogue prices.
 #pragma once
 
+#include "economy/shop_catalogue.h"
 #include "server/storage/store.h"
 
 namespace prismdrop::server {
 
 enum class EconomyVerdict {
   kAccepted,
-  kCurrencyRise,           // coin_a or coin_b above the stored value
-  kItemsRiseWithoutSpend,  // an item count rose while coin_a did not fall
+  kCurrencyRise,  // coin_a or coin_b above the record the session holds
+  kUnpricedRise,  // an item rose by a count no offer sells, or a counter nobody sells rose
+  kWrongPrice,    // items rose but the gems did not fall by exactly the price of those offers
 };
 
-// Judges an uploaded record against the stored one: the currencies (coin_a gems, coin_b) never
-// rise through an upload, and an item count may rise only in the same upload that lowers the gems
-// (a purchase). Counts may always fall.
-EconomyVerdict JudgeEconomyUpdate(const Economy& stored, const Economy& uploaded);
+// Judges an upload against the record the session was last sent (`base`): the currencies
+// (coin_a gems, coin_b) never rise; colour bombs (item_a), stripes (item_b) and packages
+// (item_c) may rise only by the count of one of their offers, and only when the gems fall by
+// exactly the sum of those offers' prices; item_d and item_e never rise. Falls are always
+// accepted: gems spent on refills, continues or in-level boosts, boosts used.
+EconomyVerdict JudgeEconomyChange(const ShopCatalogue& catalogue, const Economy& base,
+                                  const Economy& uploaded);
 
 const char* EconomyVerdictText(EconomyVerdict verdict);
 

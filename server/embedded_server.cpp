@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/game_server.h"
+#include "server/shipped_levels.h"
 #include "server/storage/sqlite_file_check.h"
 
 namespace prismdrop::server {
@@ -87,30 +88,37 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
-std::unique_ptr<RunningServer> StartOn(const std::string& storage, int port) {
+std::unique_ptr<RunningServer> StartOn(const std::string& storage, const std::string& levels_folder,
+                                       int port) {
   ServerConfig config;
   config.listen = "127.0.0.1:" + std::to_string(port);
   config.storage = storage;
   config.time_zone = "local";  // the player's own calendar day
+  config.levels = levels_folder;
   return RunningServer::Start(config);
 }
 
 }  // namespace
 
-EmbeddedServer::EmbeddedServer(const std::string& data_dir, LogLevel log_level, int port)
+EmbeddedServer::EmbeddedServer(const std::string& data_dir, const std::string& levels_folder,
+                               LogLevel log_level, int port)
     : data_dir_(data_dir.empty() ? std::string(".") : data_dir),
       port_(port),
-      database_path_(data_dir_ + "/prismdrop-server.sqlite") {
+      database_path_(data_dir_ + "/prismdrop-server.sqlite"),
+      levels_folder_(levels_folder) {
   ServerLog::SetLevel(log_level);
+  // Read first: level files the server cannot use must stop it here, never be taken for a
+  // damaged database file below.
+  LoadShippedLevels(levels_folder_);
   PrepareRecord();
   if (report_.record != Record::kInMemory) server_ = StartOnFile();
-  if (!server_) server_ = StartOn("sqlite::memory:", port_);
+  if (!server_) server_ = StartOn("sqlite::memory:", levels_folder_, port_);
 }
 
 std::unique_ptr<RunningServer> EmbeddedServer::StartOnFile() {
   for (;;) {
     try {
-      return StartOn("sqlite:" + database_path_, port_);
+      return StartOn("sqlite:" + database_path_, levels_folder_, port_);
     } catch (const std::runtime_error& error) {
       // A file the check found usable that the server still cannot use (a read-only file, a
       // lock held elsewhere ...) is moved aside like a damaged one, once; a new file that fails

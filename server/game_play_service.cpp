@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "server/credentials.h"
 #include "server/economy_rules.h"
 #include "server/request_checks.h"
 
@@ -40,6 +41,22 @@ Economy UploadedEconomy(const ::User::UpdateUserDataReq& request) {
   return economy;
 }
 
+// Whether the stage before `stage` has a star on the server, which opens `stage`. Stars never
+// fall, so what this read sees still holds when the result is written.
+bool PreviousCleared(Store& store, UserId user, uint32_t stage) {
+  for (const StageRecord& record : store.ListStages(user)) {
+    if (record.stage == stage - 1) return record.best_stars > 0;
+  }
+  return false;
+}
+
+// The record a reply carries becomes the session's base; written only when it changed (another
+// device's purchase or a reward), so the usual read stays a read.
+void RememberSent(Store& store, const std::string& token, const Economy& sent) {
+  const std::string session = TokenHash(token);
+  if (store.SentRecord(session) != sent) store.RememberSentRecord(session, sent);
+}
+
 }  // namespace
 
 std::span<const Achievement> AchievementCatalogue() {
@@ -62,7 +79,9 @@ grpc::Status GamePlayService::GetUserInfo(grpc::ServerContext*,
     data->set_id(std::to_string(user->id));
     data->set_account(user->account);
     data->set_player_name(user->display_name);
-    *data->mutable_info_data() = ToGameInfo(store.GetEconomy(id), progress.star_total);
+    const Economy economy = store.GetEconomy(id);
+    RememberSent(store, request->token(), economy);
+    *data->mutable_info_data() = ToGameInfo(economy, progress.star_total);
     for (const StageRecord& stage : store.ListStages(id)) {
       ::User::StageInfo* info = data->add_stagelist();
       info->set_stagenum(stage.stage);
@@ -82,17 +101,18 @@ grpc::Status GamePlayService::SetStageInfo(grpc::ServerContext*,
     if (auto status = Authenticate(context_, request->token(), call, id); !status.ok()) {
       return status;
     }
-    if (request->stage_num() < 1 || request->stage_num() > kMaxStage) {
-      call.Refuse("stage out of range");
-    } else if (request->star_count() > kMaxStars) {
-      call.Refuse("stars out of range");
-    } else {
-      context_.store().RecordStageResult(id, request->stage_num(), request->score(),
-                                         request->star_count(), context_.Now());
-      reply->set_success(true);
+    Store& store = context_.store();
+    const uint32_t stage = request->stage_num();
+    const StageVerdict verdict =
+        JudgeStageResult(context_.settings().levels, stage, request->score(), request->star_count(),
+                         stage > 1 && PreviousCleared(store, id, stage));
+    if (verdict != StageVerdict::kAccepted) {
+      call.Refuse(StageVerdictText(verdict));
+      reply->set_success(false);
       return grpc::Status::OK;
     }
-    reply->set_success(false);
+    store.RecordStageResult(id, stage, request->score(), request->star_count(), context_.Now());
+    reply->set_success(true);
     return grpc::Status::OK;
   });
 }
@@ -155,15 +175,20 @@ grpc::Status GamePlayService::UpdateUserData(grpc::ServerContext*,
       return status;
     }
     // The uploaded play_count is the client's copy of the star total and is never stored.
+    const ShopCatalogue& catalogue = context_.settings().catalogue;
     EconomyVerdict verdict = EconomyVerdict::kAccepted;
-    const EconomyRule rule = [&verdict](const Economy& stored, const Economy& uploaded) {
-      verdict = JudgeEconomyUpdate(stored, uploaded);
+    const EconomyRule rule = [&](const Economy& base, const Economy& uploaded) {
+      verdict = JudgeEconomyChange(catalogue, base, uploaded);
       return verdict == EconomyVerdict::kAccepted;
     };
     Store& store = context_.store();
-    const EconomyUpdate update = store.UpdateEconomy(id, UploadedEconomy(*request), rule,
-                                                     "update_user_data", context_.Now());
-    if (!update.applied) call.Refuse(EconomyVerdictText(verdict));
+    const EconomyUpdate update =
+        store.ApplyEconomyUpload(id, TokenHash(request->token()), UploadedEconomy(*request), rule,
+                                 "update_user_data", context_.Now());
+    if (!update.applied) {
+      call.Refuse(verdict == EconomyVerdict::kAccepted ? "the change does not fit the stored record"
+                                                       : EconomyVerdictText(verdict));
+    }
     reply->set_success(update.applied);
     FillCounters(*reply, update.record, store.GetProgress(id).star_total);
     return grpc::Status::OK;
@@ -203,7 +228,9 @@ grpc::Status GamePlayService::GetDailyReward(grpc::ServerContext*,
       return status;
     }
     Store& store = context_.store();
-    FillCounters(*reply, store.GetEconomy(id), store.GetProgress(id).star_total);
+    const Economy economy = store.GetEconomy(id);
+    RememberSent(store, request->token(), economy);
+    FillCounters(*reply, economy, store.GetProgress(id).star_total);
     reply->set_success(true);
     return grpc::Status::OK;
   });

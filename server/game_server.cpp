@@ -20,6 +20,7 @@
 #include "server/mission_service.h"
 #include "server/server_log.h"
 #include "server/server_secret.h"
+#include "server/shop_catalogues.h"
 
 namespace prismdrop::server {
 
@@ -168,6 +169,17 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   std::string mode;
   const auto credentials = ListenCredentials(config, mode);
 
+  // The levels and the catalogue are read before the store is touched: a bad file stops here.
+  ServiceSettings settings;
+  settings.token_lifetime = config.token_lifetime;
+  settings.ranking_size = static_cast<uint32_t>(config.ranking_size);
+  settings.zone = *zone;
+  settings.levels = LoadShippedLevels(config.levels);
+  settings.catalogue = config.shop_catalogue.empty() ? BuiltInShopCatalogue()
+                                                     : LoadShopCatalogue(config.shop_catalogue);
+  settings.sign_ins_per_minute = config.sign_ins_per_minute;
+  settings.registrations_per_minute = config.registrations_per_minute;
+
   std::unique_ptr<RunningServer> server(new RunningServer());
   PrepareSqliteFolder(config.storage);
   const std::string platform_key = PlatformKeyOf(config);
@@ -178,13 +190,7 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
                              ": " + error.what());
   }
 
-  ServiceSettings settings;
-  settings.token_lifetime = config.token_lifetime;
-  settings.ranking_size = static_cast<uint32_t>(config.ranking_size);
-  settings.zone = *zone;
   settings.platform_id_key = platform_key;
-  settings.sign_ins_per_minute = config.sign_ins_per_minute;
-  settings.registrations_per_minute = config.registrations_per_minute;
   server->context_ =
       std::make_unique<ServiceContext>(*server->store_, std::move(settings), std::move(clock));
   server->echo_ = std::make_unique<EchoService>();

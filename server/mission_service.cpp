@@ -1,9 +1,29 @@
 // Mission record, reward claims and invite-friend progress.
 #include "server/mission_service.h"
 
+#include "server/credentials.h"
 #include "server/request_checks.h"
+#include "server/server_log.h"
 
 namespace prismdrop::server {
+
+std::vector<std::string> MissionService::RegisteredFriends(
+    UserId user, const std::vector<std::string>& friend_ids) const {
+  // Only real players of this server count, and never the player: a made-up id pays nothing.
+  // `friend_ids` are in their stored (hashed) form; the friends are kept by their server user
+  // id, so the same player reported twice counts once.
+  std::vector<std::string> registered;
+  for (const std::string& friend_id : friend_ids) {
+    const auto found = context_.store().FindUserByGoogleId(friend_id);
+    if (found && found->id != user) registered.push_back(std::to_string(found->id));
+  }
+  if (const size_t ignored = friend_ids.size() - registered.size(); ignored > 0) {
+    LogInfo("missions", "invite friend: " + std::to_string(ignored) + " of " +
+                            std::to_string(friend_ids.size()) +
+                            " ids are no other registered player and were ignored");
+  }
+  return registered;
+}
 
 MissionFacts MissionService::ReadFacts(UserId user, DayNumber today) const {
   Store& store = context_.store();
@@ -29,8 +49,8 @@ MissionFacts MissionService::ReadFacts(UserId user, DayNumber today) const {
   return facts;
 }
 
-MissionService::ClaimResult MissionService::Claim(UserId user, MissionKind kind,
-                                                  CallScope& call) const {
+MissionService::ClaimResult MissionService::Claim(UserId user, const std::string& session,
+                                                  MissionKind kind, CallScope& call) const {
   Store& store = context_.store();
   const UnixMicros now = context_.Now();
   const DayNumber today = context_.Today(now);
@@ -47,7 +67,8 @@ MissionService::ClaimResult MissionService::Claim(UserId user, MissionKind kind,
         static_cast<int32_t>(kind == MissionKind::kDailyLogin ? today : offer->claim_number);
     Reward reward;
     reward.coin_a = static_cast<uint32_t>(offer->reward);
-    const ClaimOutcome outcome = store.ClaimMission(user, MissionKey(kind), step, reward, now);
+    const ClaimOutcome outcome =
+        store.ClaimMission(user, session, MissionKey(kind), step, reward, now);
     result.claimed = outcome.claimed;
     economy = outcome.record;
     if (!outcome.claimed) call.Refuse("already claimed");
@@ -56,6 +77,7 @@ MissionService::ClaimResult MissionService::Claim(UserId user, MissionKind kind,
   } else {
     call.Refuse("nothing to collect");
     economy = store.GetEconomy(user);
+    store.RememberSentRecord(session, economy);  // the reply carries it
   }
   result.game_info = ToGameInfo(economy, result.facts.star_total);
   return result;
@@ -67,7 +89,7 @@ grpc::Status MissionService::ClaimCall(const char* method, const std::string& to
   return RunCall(method, [&](CallScope& call) {
     UserId id = 0;
     if (auto status = Authenticate(context_, token, call, id); !status.ok()) return status;
-    const ClaimResult result = Claim(id, kind, call);
+    const ClaimResult result = Claim(id, TokenHash(token), kind, call);
     reply->set_success(result.claimed);
     fill(*reply, result.facts);
     *reply->mutable_game_info() = result.game_info;
@@ -155,16 +177,11 @@ grpc::Status MissionService::SetMissionInviteFriendProgress(
     for (const std::string& friend_id : request->friend_id_list()) {
       if (!why.empty()) break;
       why = CheckPlatformId(friend_id);
-      friends.push_back(context_.StoredPlatformId(friend_id));  // stored hashed, as players are
+      friends.push_back(context_.StoredPlatformId(friend_id));  // players' ids are kept hashed
     }
     Store& store = context_.store();
     if (why.empty()) {
-      // A player cannot count as their own friend (both ids are in their stored form).
-      const auto user = store.FindUserById(id);
-      if (user && !user->google_id.empty()) {
-        std::erase(friends, user->google_id);
-      }
-      store.AddInvitedFriends(id, friends, context_.Now());
+      store.AddInvitedFriends(id, RegisteredFriends(id, friends), context_.Now());
     } else {
       call.Refuse(why);
     }

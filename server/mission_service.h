@@ -3,6 +3,9 @@
 // the same step pays once however many calls race for it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "proto/GameServer.grpc.pb.h"
 #include "server/mission_rules.h"
 #include "server/service_context.h"
@@ -46,8 +49,13 @@ class MissionService final : public ::GameServer::MissionServices::Service {
   };
 
   MissionFacts ReadFacts(UserId user, DayNumber today) const;
-  // Claims what `kind` offers now, if anything, and answers the state after the attempt.
-  ClaimResult Claim(UserId user, MissionKind kind, CallScope& call) const;
+  // Claims what `kind` offers now, if anything, and answers the state after the attempt. The
+  // record answered becomes the base of the session `session` (a token hash).
+  ClaimResult Claim(UserId user, const std::string& session, MissionKind kind,
+                    CallScope& call) const;
+  // The friend ids that name another registered player, as those players' user ids.
+  std::vector<std::string> RegisteredFriends(UserId user,
+                                             const std::vector<std::string>& friend_ids) const;
 
   // The shared body of the six claim methods: authenticate, claim, fill the reply.
   template <typename Reply, typename Fill>

@@ -33,7 +33,7 @@ class MissionServiceTest : public ::testing::TestWithParam<const char*> {
     ::User::SetStageInfoReq request;
     request.set_token(token);
     request.set_stage_num(stage);
-    request.set_score(100);
+    request.set_score(ScoreEarning(stage, stars));
     request.set_star_count(stars);
     ASSERT_TRUE(Invoke(*server_.play, &Play::SetStageInfo, request).success());
   }
@@ -148,16 +148,33 @@ TEST_P(MissionServiceTest, StarPassAndStageStepsAreClaimedInOrder) {
   EXPECT_TRUE(ads.has_game_info());
 }
 
-TEST_P(MissionServiceTest, InviteFriendCountsDistinctFriends) {
+TEST_P(MissionServiceTest, InviteFriendCountsOnlyOtherRegisteredPlayers) {
   const std::string token = server_.NewPlayerToken("g-host");
+  server_.RegisterGoogle("g-friend-1");
+  server_.RegisterGoogle("g-friend-2");
   GameMission::SetMissionInviteFriendProgressReq progress;
   progress.set_token(token);
-  for (const char* id : {"f1", "f2", "f1", "g-host"}) progress.add_friend_id_list(id);
+  // Made-up ids and the player's own id pay nothing.
+  for (const char* id : {"made-up-1", "made-up-2", "g-host"}) progress.add_friend_id_list(id);
   auto reply = Invoke(*server_.missions, &Missions::SetMissionInviteFriendProgress, progress);
+  EXPECT_TRUE(reply.success());
+  EXPECT_FALSE(reply.invite_friend().can_collect());
+  EXPECT_EQ(reply.invite_friend().current_step(), 0);
+  auto claim = Invoke(*server_.missions, &Missions::GetMissionRewardInviteFriend,
+                      WithToken<GameMission::GetMissionRewardInviteFriendReq>(token));
+  EXPECT_FALSE(claim.success());
+  const UserId user = std::stoll(server_.RegisterGoogle("g-host").user_id());
+  EXPECT_EQ(server_.store().CountInvitedFriends(user), 0u);
+
+  progress.clear_friend_id_list();
+  for (const char* id : {"g-friend-1", "g-friend-2", "g-friend-1", "made-up-3"}) {
+    progress.add_friend_id_list(id);
+  }
+  reply = Invoke(*server_.missions, &Missions::SetMissionInviteFriendProgress, progress);
   EXPECT_TRUE(reply.success());
   EXPECT_TRUE(reply.invite_friend().can_collect());  // one friend is the first goal
   progress.clear_friend_id_list();
-  progress.add_friend_id_list("f3");
+  progress.add_friend_id_list("g-friend-1");
   progress.add_friend_id_list("");
   EXPECT_FALSE(
       Invoke(*server_.missions, &Missions::SetMissionInviteFriendProgress, progress).success());
@@ -166,14 +183,48 @@ TEST_P(MissionServiceTest, InviteFriendCountsDistinctFriends) {
   EXPECT_FALSE(
       Invoke(*server_.missions, &Missions::SetMissionInviteFriendProgress, progress).success());
 
-  const UserId user = std::stoll(server_.RegisterGoogle("g-host").user_id());
-  EXPECT_EQ(server_.store().CountInvitedFriends(user), 2u);  // f1, f2; never oneself
-  auto claim = Invoke(*server_.missions, &Missions::GetMissionRewardInviteFriend,
-                      WithToken<GameMission::GetMissionRewardInviteFriendReq>(token));
+  EXPECT_EQ(server_.store().CountInvitedFriends(user), 2u);  // two real friends, each once
+  const uint32_t before = Gems(token);
+  claim = Invoke(*server_.missions, &Missions::GetMissionRewardInviteFriend,
+                 WithToken<GameMission::GetMissionRewardInviteFriendReq>(token));
   EXPECT_TRUE(claim.success());
+  EXPECT_EQ(claim.game_info().coin_a(),
+            before + MissionSteps(MissionKind::kInviteFriend)[0].reward);
   claim = Invoke(*server_.missions, &Missions::GetMissionRewardInviteFriend,
                  WithToken<GameMission::GetMissionRewardInviteFriendReq>(token));
   EXPECT_FALSE(claim.success());  // the second goal needs three friends
+}
+
+// The star-pass reward is in the reply's record; an upload read against that record keeps it,
+// and one from a client that ignored the reply cannot erase it either.
+TEST_P(MissionServiceTest, AClaimThenAPurchaseKeepsTheReward) {
+  const std::string token = server_.NewPlayerToken("g-claim-buy");
+  Clear(token, 1, 3);
+  Clear(token, 2, 2);  // five stars: the first star-pass step
+  const auto claim = StarPass(token);
+  ASSERT_TRUE(claim.success());
+  const uint32_t rewarded = claim.game_info().coin_a();
+  EXPECT_EQ(rewarded, 30u + static_cast<uint32_t>(MissionSteps(MissionKind::kStarPass)[0].reward));
+
+  const auto upload = [&](uint32_t gems, uint32_t stripes) {
+    ::User::UpdateUserDataReq request;
+    request.set_token(token);
+    request.set_coin_a(gems);
+    request.set_coin_b(10);
+    request.set_item_b(stripes);
+    request.set_item_d(5);
+    request.set_item_e(5);
+    return Invoke(*server_.play, &Play::UpdateUserData, request);
+  };
+  // The stale count 30 minus a stripe's 15 gems reads as a 20-gem fall for one stripe.
+  const auto stale = upload(30 - 15, 1);
+  EXPECT_FALSE(stale.success());
+  EXPECT_EQ(stale.coin_a(), rewarded);
+  const auto bought = upload(rewarded - 15, 1);
+  EXPECT_TRUE(bought.success());
+  EXPECT_EQ(bought.coin_a(), rewarded - 15);
+  EXPECT_EQ(bought.item_b(), 1u);
+  EXPECT_EQ(Gems(token), rewarded - 15);
 }
 
 TEST_P(MissionServiceTest, SixteenRacingClaimsPayOnce) {

@@ -23,24 +23,32 @@ namespace {
 
 using Play = ::GameServer::GamePlayServices::Stub;
 
-// A stage result each load thread sends: distinct stages, so each answered call leaves a row.
+std::string Register(const std::string& endpoint, const std::string& google_id);
+
+// A stage result a load thread sent: its player sends level 1 with an ever better score, so each
+// answered call is a durable write that a later one only raises.
 struct Sent {
-  uint32_t stage;
+  size_t player;
   uint32_t score;
 };
 
-// Players that send stage results until stopped, remembering each call answered OK.
+// Players, one per thread, that send stage results until stopped, remembering each call
+// answered OK.
 class StageLoad {
  public:
-  StageLoad(const std::string& endpoint, const std::string& token, int threads) {
+  StageLoad(const std::string& endpoint, const std::string& google_id, int threads) {
     for (int t = 0; t < threads; ++t) {
-      workers_.emplace_back([this, endpoint, token, t] {
+      tokens_.push_back(Register(endpoint, google_id + "-" + std::to_string(t)));
+    }
+    for (int t = 0; t < threads; ++t) {
+      workers_.emplace_back([this, endpoint, t] {
+        const auto player = static_cast<size_t>(t);
         auto stub = ::GameServer::GamePlayServices::NewStub(LoopbackChannel(endpoint));
         for (uint32_t i = 0; i < 1000 && !stop_; ++i) {
           ::User::SetStageInfoReq request;
-          request.set_token(token);
-          request.set_stage_num(static_cast<uint32_t>(t) * 1000 + i + 1);
-          request.set_score(i + 7);
+          request.set_token(tokens_[player]);
+          request.set_stage_num(1);
+          request.set_score(ScoreEarning(1, 1) + i);
           request.set_star_count(1);
           grpc::Status status;
           const auto reply = Invoke(*stub, &Play::SetStageInfo, request, &status);
@@ -51,12 +59,14 @@ class StageLoad {
           }
           EXPECT_TRUE(reply.success());
           std::lock_guard<std::mutex> lock(mutex_);
-          answered_.push_back({request.stage_num(), request.score()});
+          answered_.push_back({player, request.score()});
         }
       });
     }
   }
   ~StageLoad() { Stop(); }
+
+  const std::vector<std::string>& tokens() const { return tokens_; }
 
   size_t answered() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -79,6 +89,7 @@ class StageLoad {
   std::atomic<int> failed_{0};
   std::mutex mutex_;
   std::vector<Sent> answered_;
+  std::vector<std::string> tokens_;
   std::vector<std::thread> workers_;
 };
 
@@ -92,18 +103,19 @@ std::string Register(const std::string& endpoint, const std::string& google_id) 
   return reply.token();
 }
 
-// Every answered result is among the player's stages, with at least its score.
-void ExpectAllStored(const std::string& endpoint, const std::string& token,
+// Every answered result is kept: its player's best score is at least the score sent.
+void ExpectAllStored(const std::string& endpoint, const std::vector<std::string>& tokens,
                      const std::vector<Sent>& answered) {
   auto play = ::GameServer::GamePlayServices::NewStub(LoopbackChannel(endpoint));
-  const auto info = Invoke(*play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
-  ASSERT_TRUE(info.success());
-  std::map<uint32_t, uint32_t> stored;
-  for (const auto& stage : info.data().stagelist()) stored[stage.stagenum()] = stage.score();
+  std::vector<uint32_t> best;
+  for (const std::string& token : tokens) {
+    const auto info = Invoke(*play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
+    ASSERT_TRUE(info.success());
+    best.push_back(info.data().stagelist_size() == 1 ? info.data().stagelist(0).score() : 0);
+  }
   for (const Sent& sent : answered) {
-    auto it = stored.find(sent.stage);
-    ASSERT_NE(it, stored.end()) << "answered stage " << sent.stage << " was lost";
-    EXPECT_GE(it->second, sent.score);
+    ASSERT_GE(best.at(sent.player), sent.score)
+        << "an answered result of player " << sent.player << " was lost";
   }
 }
 
@@ -115,8 +127,7 @@ TEST(ServerProcessTest, SigkillInTheMiddleOfALoadLosesNoAnsweredCall) {
   BackendStorage storage(kSqlite);
   auto server =
       std::make_unique<ServerProcess>(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
-  const std::string token = Register(server->endpoint(), "g-crash");
-  StageLoad load(server->endpoint(), token, 8);
+  StageLoad load(server->endpoint(), "g-crash", 8);
   load.WaitForAnswers(300);
   server->Signal(SIGKILL);
   const int status = server->Wait();
@@ -125,14 +136,13 @@ TEST(ServerProcessTest, SigkillInTheMiddleOfALoadLosesNoAnsweredCall) {
   ASSERT_GE(answered.size(), 300u);
 
   server = std::make_unique<ServerProcess>(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
-  ExpectAllStored(server->endpoint(), token, answered);
+  ExpectAllStored(server->endpoint(), load.tokens(), answered);
 }
 
 TEST(ServerProcessTest, SigtermFinishesCallsInFlightAndStopsCleanly) {
   BackendStorage storage(kSqlite);
   ServerProcess server(PRISMDROP_SERVER_BINARY, {"--storage", storage.address()});
-  const std::string token = Register(server.endpoint(), "g-drain");
-  StageLoad load(server.endpoint(), token, 8);
+  StageLoad load(server.endpoint(), "g-drain", 8);
   load.WaitForAnswers(200);
   server.Signal(SIGTERM);
   const int status = server.Wait();
@@ -141,11 +151,11 @@ TEST(ServerProcessTest, SigtermFinishesCallsInFlightAndStopsCleanly) {
   const std::string log = server.Log();
   EXPECT_NE(log.find("shutting down on SIGTERM"), std::string::npos) << log;
   EXPECT_NE(log.find("server: stopped"), std::string::npos) << log;
-  // The log lines of calls never carry the token.
-  EXPECT_EQ(log.find(token), std::string::npos);
+  // The log lines of calls never carry a token.
+  for (const std::string& token : load.tokens()) EXPECT_EQ(log.find(token), std::string::npos);
 
   ServerProcess again(PRISMDROP_SERVER_BINARY, LogQuietly(storage.address()));
-  ExpectAllStored(again.endpoint(), token, answered);
+  ExpectAllStored(again.endpoint(), load.tokens(), answered);
 }
 
 // A TCP connection to `port` that sends nothing; -1 when connect fails.

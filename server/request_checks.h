@@ -26,10 +26,6 @@ std::string CheckFreeText(std::string_view text, size_t max_bytes);
 // "" is allowed; otherwise the decimal form of a user id.
 std::optional<UserId> ParseUserIdText(std::string_view text);
 
-// Highest stage number a result may name, and the stars a stage can give.
-inline constexpr uint32_t kMaxStage = 10000;
-inline constexpr uint32_t kMaxStars = 3;
-
 // Most friend ids one invite-progress call may report.
 inline constexpr int kMaxFriendIdsPerCall = 100;
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "economy/shop_catalogue.h"
 #include "proto/User.pb.h"
 #include "server/calendar_day.h"
+#include "server/shipped_levels.h"
 #include "server/storage/store.h"
 
 namespace prismdrop::server {
@@ -23,6 +25,8 @@ struct ServiceSettings {
   std::string platform_id_key;         // key of the stored platform id hashes (32 bytes)
   int sign_ins_per_minute = 0;         // per peer address; 0 = no limit
   int registrations_per_minute = 0;    // per peer address; 0 = no limit
+  ShopCatalogue catalogue;             // the prices purchases are judged by
+  ShippedLevels levels;                // the stages results may be reported for
 };
 
 // Microseconds since the Unix epoch, UTC. Tests install a fixed clock.

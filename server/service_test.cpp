@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/game_play_service.h"
+#include "server/shipped_levels.h"
 #include "server/testing/backends.h"
 
 namespace prismdrop::server::testing {
@@ -205,23 +206,43 @@ TEST_P(ServiceTest, UserRecordAndStageResults) {
   EXPECT_EQ(info.data().info_data().coin_a(), 30u);  // the starting gems
   EXPECT_EQ(info.data().info_data().play_count(), 0u);
 
-  EXPECT_TRUE(SetStage(token, 1, 1000, 2));
-  EXPECT_TRUE(SetStage(token, 1, 3000, 1));  // better score, fewer stars: both bests kept
-  EXPECT_TRUE(SetStage(token, 1, 500, 3));
-  EXPECT_TRUE(SetStage(token, 7, 200, 0));  // played, not cleared
-  EXPECT_TRUE(SetStage(token, 10000, 4294967295u, 1));
-  for (auto [stage, stars] : {std::pair{0u, 1u}, {10001u, 1u}, {2u, 4u}, {4000000000u, 1u}}) {
-    EXPECT_FALSE(SetStage(token, stage, 100, stars)) << stage << "/" << stars;
-  }
+  const ShippedLevels levels = LoadShippedLevels(DefaultLevelsFolder());
+  const uint32_t last = levels.count();
+  EXPECT_TRUE(SetStage(token, 1, ScoreEarning(1, 2), 2));
+  EXPECT_TRUE(SetStage(token, 1, 4294967295u, 1));  // better score, fewer stars: both bests kept
+  EXPECT_TRUE(SetStage(token, 1, ScoreEarning(1, 3), 3));
+  EXPECT_TRUE(SetStage(token, 2, 10, 0));  // played, not cleared
+  struct Refused {
+    const char* what;
+    uint32_t stage, score, stars;
+  };
+  const Refused refused[] = {
+      {"stage 0", 0, 100, 0},
+      {"beyond the last shipped level", last + 1, 4294967295u, 1},
+      {"far beyond", 4000000000u, 4294967295u, 1},
+      {"out of order: level 2 has no star", 3, 4294967295u, 1},
+      {"the last level, out of order", last, 4294967295u, 3},
+      {"more stars than the score earns", 2, ScoreEarning(2, 3) - 1, 3},
+      {"four stars", 1, 4294967295u, 4},
+  };
+  for (const Refused& r : refused)
+    EXPECT_FALSE(SetStage(token, r.stage, r.score, r.stars)) << r.what;
   info = UserInfo(token);
-  ASSERT_EQ(info.data().stagelist_size(), 3);
+  ASSERT_EQ(info.data().stagelist_size(), 2);
   EXPECT_EQ(info.data().stagelist(0).stagenum(), 1u);
-  EXPECT_EQ(info.data().stagelist(0).score(), 3000u);
+  EXPECT_EQ(info.data().stagelist(0).score(), 4294967295u);  // unsigned end to end
   EXPECT_EQ(info.data().stagelist(0).star_count(), 3u);
-  EXPECT_EQ(info.data().stagelist(1).stagenum(), 7u);
-  EXPECT_EQ(info.data().stagelist(2).score(), 4294967295u);
-  EXPECT_EQ(info.data().info_data().play_count(), 4u);  // star total: 3 + 0 + 1
+  EXPECT_EQ(info.data().stagelist(1).stagenum(), 2u);
+  EXPECT_EQ(info.data().stagelist(1).star_count(), 0u);
+  EXPECT_EQ(info.data().info_data().play_count(), 3u);  // star total: 3 + 0
   EXPECT_EQ(info.data().id(), server_.RegisterGoogle("g-stages").user_id());
+
+  // Every shipped level in order, up to the last one; nothing beyond it.
+  for (uint32_t stage = 2; stage <= last; ++stage) {
+    ASSERT_TRUE(SetStage(token, stage, ScoreEarning(stage, 1), 1)) << stage;
+  }
+  EXPECT_FALSE(SetStage(token, last + 1, 4294967295u, 3));
+  EXPECT_EQ(UserInfo(token).data().stagelist_size(), static_cast<int>(last));
 }
 
 TEST_P(ServiceTest, RankingTopPlayersTiesAndOwnRank) {
@@ -233,9 +254,9 @@ TEST_P(ServiceTest, RankingTopPlayersTiesAndOwnRank) {
   for (int i = 0; i < 7; ++i) {
     server_.Advance(1000);
     const uint32_t stars = static_cast<uint32_t>(i < 3 ? i : 3);
-    ASSERT_TRUE(SetStage(tokens[i], 1, 100, stars));
+    ASSERT_TRUE(SetStage(tokens[i], 1, ScoreEarning(1, stars), stars));
     if (i >= 4) {
-      ASSERT_TRUE(SetStage(tokens[i], 2, 100, 3));
+      ASSERT_TRUE(SetStage(tokens[i], 2, ScoreEarning(2, 3), 3));
     }
   }
   // Totals: 0, 1, 2, 3, 6, 6, 6. The three at 6 reached it in the order 4, 5, 6.
@@ -263,48 +284,115 @@ TEST_P(ServiceTest, RankingTopPlayersTiesAndOwnRank) {
   EXPECT_FALSE(Ranking(tokens[0]).has_user_rank());
 }
 
-TEST_P(ServiceTest, EconomyUploadsNeverCreateCurrency) {
+// Gives the player `gems` more (as a reward would) and returns the player's id.
+UserId Grant(TestServer& server, const std::string& google_id, uint32_t gems) {
+  const UserId user = std::stoll(server.RegisterGoogle(google_id).user_id());
+  server.store().ClaimMission(user, "", "test_grant", 1, Reward{.coin_a = gems}, server.now());
+  return user;
+}
+
+TEST_P(ServiceTest, EveryOfferIsSoldAtItsPriceAndNothingElseRaisesACount) {
   const std::string token = server_.NewPlayerToken("g-economy");
-  ASSERT_TRUE(SetStage(token, 1, 100, 3));
+  const UserId user = Grant(server_, "g-economy", 970);  // 1000 gems
+  ASSERT_TRUE(SetStage(token, 1, ScoreEarning(1, 3), 3));
+  ASSERT_EQ(UserInfo(token).data().info_data().coin_a(), 1000u);  // the session sees the grant
+  struct Offer {
+    int item;  // 0 colour bombs, 1 stripes, 2 packages
+    uint32_t count, price;
+  };
+  const Offer offers[] = {{0, 1, 25}, {0, 3, 65}, {0, 5, 100}, {1, 1, 15}, {1, 3, 40},
+                          {1, 5, 60}, {2, 1, 20}, {2, 3, 50},  {2, 5, 80}};
+  uint32_t record[4] = {1000, 0, 0, 0};  // gems, bombs, stripes, packages
+  const auto expect_record = [&](const ::User::UpdateUserDataReply& reply, const char* what) {
+    // Accepted or not, the reply is the stored record, with the server's star total.
+    EXPECT_EQ(reply.coin_a(), record[0]) << what;
+    EXPECT_EQ(reply.item_a(), record[1]) << what;
+    EXPECT_EQ(reply.item_b(), record[2]) << what;
+    EXPECT_EQ(reply.item_c(), record[3]) << what;
+    EXPECT_EQ(reply.play_count(), 3u) << what;
+    EXPECT_EQ(reply.coin_b(), 10u) << what;
+  };
+  const auto upload = [&](uint32_t gems, int item, uint32_t count) {
+    uint32_t counts[3] = {record[1], record[2], record[3]};
+    counts[item] += count;
+    return Upload(token, gems, counts[0], counts[1], counts[2]);
+  };
+  for (const Offer& offer : offers) {
+    SCOPED_TRACE("item " + std::to_string(offer.item) + " x" + std::to_string(offer.count));
+    expect_record(upload(record[0] - offer.price + 1, offer.item, offer.count), "one gem short");
+    expect_record(upload(record[0] - offer.price, offer.item, offer.count + 1), "beyond the offer");
+    const auto bought = upload(record[0] - offer.price, offer.item, offer.count);
+    EXPECT_TRUE(bought.success());
+    record[0] -= offer.price;
+    record[1 + offer.item] += offer.count;
+    expect_record(bought, "bought");
+  }
   struct Step {
     const char* what;
     uint32_t gems, bombs, stripes, packages;
     bool accepted;
   };
+  const uint32_t gems = record[0];
   const Step steps[] = {
-      {"unchanged upload", 30, 0, 0, 0, true}, {"buy two bombs for 20", 10, 2, 0, 0, true},
-      {"gems back up", 30, 2, 0, 0, false},    {"free stripes", 10, 2, 5, 0, false},
-      {"use a bomb", 10, 1, 0, 0, true},       {"spend 1 gem for 900 packages", 9, 1, 0, 900, true},
-      {"spend the rest", 0, 1, 0, 900, true},
+      {"a colour bomb used", gems, 8, 9, 9, true},
+      {"a refill", gems - 12, 8, 9, 9, true},
+      {"gems back up", gems, 8, 9, 9, false},
+      {"one gem buys everything", gems - 13, 4294967295u, 4294967295u, 4294967295u, false},
+      {"everything used and spent", 0, 0, 0, 0, true},
   };
-  uint32_t gems = 30, bombs = 0, stripes = 0, packages = 0;
   for (const Step& step : steps) {
     const auto reply = Upload(token, step.gems, step.bombs, step.stripes, step.packages);
     EXPECT_EQ(reply.success(), step.accepted) << step.what;
-    if (step.accepted) {
-      gems = step.gems, bombs = step.bombs, stripes = step.stripes, packages = step.packages;
-    }
-    // Accepted or not, the reply is the stored record, with the server's star total.
-    EXPECT_EQ(reply.coin_a(), gems) << step.what;
-    EXPECT_EQ(reply.item_a(), bombs) << step.what;
-    EXPECT_EQ(reply.item_b(), stripes) << step.what;
-    EXPECT_EQ(reply.item_c(), packages) << step.what;
-    EXPECT_EQ(reply.play_count(), 3u) << step.what;
-    EXPECT_EQ(reply.coin_b(), 10u);
+    if (step.accepted)
+      record[0] = step.gems, record[1] = step.bombs, record[2] = step.stripes,
+      record[3] = step.packages;
+    expect_record(reply, step.what);
   }
   const auto daily =
       Invoke(*server_.play, &Play::GetDailyReward, WithToken<::User::GetDailyRewardReq>(token));
   EXPECT_TRUE(daily.success());
   EXPECT_EQ(daily.coin_a(), 0u);
-  EXPECT_EQ(daily.item_c(), 900u);
 
   // Every accepted change is in the ledger with its balance.
-  const UserId user = std::stoll(server_.RegisterGoogle("g-economy").user_id());
   int64_t gem_total = 0;
   for (const LedgerEntry& entry : server_.store().ListLedger(user)) {
     if (entry.counter == "coin_a") gem_total += entry.delta;
   }
   EXPECT_EQ(gem_total, 0);
+}
+
+// One account on two devices: each upload is the change from what that device last saw, so
+// neither device erases what the other bought or used.
+TEST_P(ServiceTest, TwoDevicesKeepEachOthersPurchases) {
+  const std::string device_a = server_.NewPlayerToken("g-two-devices");
+  const std::string device_b = server_.NewPlayerToken("g-two-devices");
+  Grant(server_, "g-two-devices", 70);  // 100 gems
+  ASSERT_EQ(UserInfo(device_a).data().info_data().coin_a(), 100u);
+  ASSERT_EQ(UserInfo(device_b).data().info_data().coin_a(), 100u);
+
+  EXPECT_TRUE(Upload(device_a, 100 - 65, 3, 0, 0).success());  // A buys three colour bombs
+  // B still shows 100 gems and no bombs; it buys a stripe and the server keeps A's bombs.
+  const auto b_bought = Upload(device_b, 100 - 15, 0, 1, 0);
+  EXPECT_TRUE(b_bought.success());
+  EXPECT_EQ(b_bought.coin_a(), 20u);
+  EXPECT_EQ(b_bought.item_a(), 3u);
+  EXPECT_EQ(b_bought.item_b(), 1u);
+  // B takes the reply and uses its stripe.
+  const auto b_used = Upload(device_b, b_bought.coin_a(), b_bought.item_a(), 0, 0);
+  EXPECT_TRUE(b_used.success());
+  EXPECT_EQ(b_used.item_a(), 3u);
+  EXPECT_EQ(b_used.item_b(), 0u);
+  // A, still at its own view, uses a bomb: the change from A's view, on the current record.
+  const auto a_used = Upload(device_a, 35, 2, 0, 0);
+  EXPECT_TRUE(a_used.success());
+  EXPECT_EQ(a_used.coin_a(), 20u);
+  EXPECT_EQ(a_used.item_a(), 2u);
+  EXPECT_EQ(a_used.item_b(), 0u);
+  // B cannot use three bombs when A used one of them: refused, the stored record answered.
+  const auto overused = Upload(device_b, 20, 0, 0, 0);
+  EXPECT_FALSE(overused.success());
+  EXPECT_EQ(overused.coin_a(), 20u);
+  EXPECT_EQ(overused.item_a(), 2u);
 }
 
 TEST_P(ServiceTest, Achievements) {

@@ -166,6 +166,15 @@ TEST_F(GamStateTest, AFirstSessionStoresEveryListedLevelAndOpensTheGame) {
   EXPECT_EQ(ActiveOrPendingScene(), "game");
 }
 
+TEST_F(GamStateTest, AServerScorePastTheIntRangeIsKeptWithoutASignChange) {
+  User::GetUserInfoReply reply = RecordWithStages();
+  reply.mutable_data()->mutable_stagelist(0)->set_score(2147483648u);
+  reply.mutable_data()->mutable_stagelist(1)->set_score(4294967295u);
+  GamState::setUserData(reply, true);
+  EXPECT_EQ(engine::Settings::GetInt("Score5"), 2147483647);
+  EXPECT_EQ(engine::Settings::GetInt("Score1"), 2147483647);
+}
+
 TEST_F(GamStateTest, ARecordWithoutGameInfoKeepsTheCountersButStillRestores) {
   GamState::G_Gems = 40;
   User::GetUserInfoReply reply = RecordWithStages();

@@ -59,6 +59,8 @@ void CopyStartScreen(const fs::path& shipped, const fs::path& root) {
   fs::copy(shipped / "scenes" / "start.json", root / "scenes" / "start.json");
   fs::copy(shipped / "scenes" / "start", root / "scenes" / "start", fs::copy_options::recursive);
   fs::copy(shipped / "sounds", root / "sounds", fs::copy_options::recursive);
+  // The embedded server judges results by the game's level files.
+  fs::copy(shipped / "Levels", root / "Levels", fs::copy_options::recursive);
   std::ofstream(root / "scenes" / "game.json") << R"({"objects":[{"name":"Map"}]})";
 }
 

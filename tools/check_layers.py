@@ -31,7 +31,8 @@ LAYERS = [
     ["app"],
     ["tools", "tests", "bench"],
 ]
-# The game server shares only the schema and the level file parser with the client.
+# The game server shares only the schema, the level file parser and the shop catalogue with the
+# client.
 SERVER = "server"
 # The level file parser and what it includes: the standard library only.
 STANDALONE = {
@@ -47,6 +48,13 @@ STANDALONE = {
 # Headers every layer may include: the notice stands on the engine alone, so any layer can tell
 # the player that something it asked for failed.
 ANY_LAYER = {"ui/notice.h"}
+# The shop catalogue parser and what it includes: the standard library, JSON and the boost kinds.
+# The server judges purchases with it, so it stays as free of the game as the level file parser.
+CATALOGUE = {
+    "economy/shop_catalogue.h",
+    "economy/shop_catalogue.cpp",
+    "common/boost_type.h",
+}
 NOT_GAME = ("engine", "proto", SERVER)
 SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -84,10 +92,13 @@ def edge_fault(path, target):
     target_folder = target.split("/")[0]
     if path in STANDALONE:
         return None if target in STANDALONE else "the level file parser includes only its own files"
+    if path in CATALOGUE:
+        return None if target in CATALOGUE else "the shop catalogue includes only its own files"
     if source_folder == SERVER:
-        if target_folder in (SERVER, "proto") or target in STANDALONE:
+        if target_folder in (SERVER, "proto") or target in STANDALONE or target in CATALOGUE:
             return None
-        return "the server shares only proto/ and the level file parser with the client"
+        return ("the server shares only proto/, the level file parser and the shop catalogue "
+                "with the client")
     if target in ANY_LAYER:
         return None
     source_rank, target_rank = layer_of(source_folder), layer_of(target_folder)

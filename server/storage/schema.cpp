@@ -137,6 +137,19 @@ struct Migration {
   void (*after)(SqlConnection&, const PlatformIdHasher&);  // code run after the script, or null
 };
 
+// Version 3: each session keeps the economy record last sent to it, so that an upload is read as
+// a change from what that device saw (NULL: a session from before, read against the stored
+// record).
+constexpr const char* kSessionBases = R"sql(
+ALTER TABLE sessions ADD COLUMN base_coin_a BIGINT;
+ALTER TABLE sessions ADD COLUMN base_coin_b BIGINT;
+ALTER TABLE sessions ADD COLUMN base_item_a BIGINT;
+ALTER TABLE sessions ADD COLUMN base_item_b BIGINT;
+ALTER TABLE sessions ADD COLUMN base_item_c BIGINT;
+ALTER TABLE sessions ADD COLUMN base_item_d BIGINT;
+ALTER TABLE sessions ADD COLUMN base_item_e BIGINT;
+)sql";
+
 std::string ForDialect(std::string script, Dialect dialect) {
   const Dialectal& words = dialect == Dialect::kSqlite ? kSqliteWords : kPostgresWords;
   const auto fill = [&script](std::string_view word, std::string_view with) {
@@ -153,6 +166,7 @@ std::string ForDialect(std::string script, Dialect dialect) {
 constexpr std::array kMigrations{
     Migration{kInitialSchema, nullptr},
     Migration{kSessionIdsAndHashedPlatformIds, HashPlatformIds},
+    Migration{kSessionBases, nullptr},
 };
 
 constexpr const char* kVersionTable =

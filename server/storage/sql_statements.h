@@ -10,6 +10,8 @@ namespace prismdrop::server::sql {
 #define PRISMDROP_USER_COLUMNS \
   "id, display_name, COALESCE(google_id, ''), COALESCE(account, ''), password_hash, created_at"
 #define PRISMDROP_ECONOMY_COLUMNS "coin_a, coin_b, item_a, item_b, item_c, item_d, item_e"
+#define PRISMDROP_BASE_COLUMNS \
+  "base_coin_a, base_coin_b, base_item_a, base_item_b, base_item_c, base_item_d, base_item_e"
 
 using Statement = SqlStatement;
 
@@ -43,8 +45,10 @@ inline constexpr Statement kReadUser{
        " FROM users WHERE id = $1"};
 
 // ---- sessions ----
+// A new session's base is the player's record as it is now.
 inline constexpr Statement kInsertSession{
-    7, "INSERT INTO sessions (token_hash, user_id, expires_at) VALUES ($1, $2, $3)"};
+    7, "INSERT INTO sessions (token_hash, user_id, expires_at, " PRISMDROP_BASE_COLUMNS
+       ") SELECT $1, id, $3, " PRISMDROP_ECONOMY_COLUMNS " FROM users WHERE id = $2"};
 inline constexpr Statement kFindSession{
     8, "SELECT user_id FROM sessions WHERE token_hash = $1 AND expires_at > $2"};
 inline constexpr Statement kDeleteExpiredSessions{9, "DELETE FROM sessions WHERE expires_at <= $1"};
@@ -159,6 +163,16 @@ inline constexpr Statement kListFriendIds{
 inline constexpr Statement kSetFriendId{
     66, "UPDATE invited_friends SET friend_id = $3 WHERE user_id = $1 AND friend_id = $2"};
 
+// ---- the record last sent to a session ----
+// The session's user and base counters (NULL for a session made before bases were kept).
+inline constexpr Statement kSessionBase{
+    34, "SELECT user_id, " PRISMDROP_BASE_COLUMNS " FROM sessions WHERE token_hash = $1"};
+inline constexpr Statement kSetSessionBase{
+    35,
+    "UPDATE sessions SET base_coin_a = $2, base_coin_b = $3, base_item_a = $4, base_item_b = $5, "
+    "base_item_c = $6, base_item_d = $7, base_item_e = $8 WHERE token_hash = $1"};
+
+#undef PRISMDROP_BASE_COLUMNS
 #undef PRISMDROP_USER_COLUMNS
 #undef PRISMDROP_ECONOMY_COLUMNS
 

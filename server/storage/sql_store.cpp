@@ -80,6 +80,42 @@ void WriteEconomy(SqlConnection& connection, UserId user, const Economy& before,
   }
 }
 
+std::optional<Economy> SessionBase(SqlConnection& connection, std::string_view session_hash,
+                                   std::optional<UserId> user) {
+  if (session_hash.empty()) return std::nullopt;
+  const SqlResult result = connection.Run(sql::kSessionBase, {session_hash});
+  if (result.empty() || (user && result.Int(0, 0) != *user)) return std::nullopt;
+  Economy base;
+  for (std::size_t i = 0; i < kCounters.size(); ++i) {
+    if (!result.rows[0][1 + i]) return std::nullopt;  // a session from before bases were kept
+    base.*kCounters[i].in_economy = Counter32(result, 0, 1 + i);
+  }
+  return base;
+}
+
+void SetSessionBase(SqlConnection& connection, std::string_view session_hash, const Economy& base) {
+  if (session_hash.empty()) return;
+  connection.Run(sql::kSetSessionBase,
+                 {session_hash, std::int64_t{base.coin_a}, std::int64_t{base.coin_b},
+                  std::int64_t{base.item_a}, std::int64_t{base.item_b}, std::int64_t{base.item_c},
+                  std::int64_t{base.item_d}, std::int64_t{base.item_e}});
+}
+
+std::optional<Economy> WithChange(const Economy& stored, const Economy& base,
+                                  const Economy& uploaded) {
+  Economy changed;
+  for (const Counter& counter : kCounters) {
+    const std::int64_t value = std::int64_t{stored.*counter.in_economy} +
+                               std::int64_t{uploaded.*counter.in_economy} -
+                               std::int64_t{base.*counter.in_economy};
+    if (value < 0 || value > std::int64_t{std::numeric_limits<std::uint32_t>::max()}) {
+      return std::nullopt;
+    }
+    changed.*counter.in_economy = static_cast<std::uint32_t>(value);
+  }
+  return changed;
+}
+
 // ---- the store --------------------------------------------------------------------------------
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, const StoreOptions& options,
@@ -239,15 +275,36 @@ Economy SqlStore::GetEconomy(UserId user) {
                   [&](SqlConnection& c) { return ReadUser(c, user).economy; });
 }
 
-EconomyUpdate SqlStore::UpdateEconomy(UserId user, const Economy& requested,
-                                      const EconomyRule& rule, std::string_view reason,
-                                      UnixMicros now) {
-  return Transact(TxMode::kWrite, "UpdateEconomy", [&](SqlConnection& c) {
+EconomyUpdate SqlStore::ApplyEconomyUpload(UserId user, std::string_view session_hash,
+                                           const Economy& uploaded, const EconomyRule& rule,
+                                           std::string_view reason, UnixMicros now) {
+  return Transact(TxMode::kWrite, "ApplyEconomyUpload", [&](SqlConnection& c) {
     RequireText(reason, "reason");
     const Economy stored = LockUser(c, user).economy;
-    if (!rule(stored, requested)) return EconomyUpdate{false, stored};
-    WriteEconomy(c, user, stored, requested, reason, now);
-    return EconomyUpdate{true, requested};
+    const Economy base = SessionBase(c, session_hash, user).value_or(stored);
+    EconomyUpdate update{false, stored};
+    if (rule(base, uploaded)) {
+      if (const auto changed = WithChange(stored, base, uploaded)) {
+        WriteEconomy(c, user, stored, *changed, reason, now);
+        update = EconomyUpdate{true, *changed};
+      }
+    }
+    // The answer carries this record, so the session's next upload is read against it.
+    SetSessionBase(c, session_hash, update.record);
+    return update;
+  });
+}
+
+std::optional<Economy> SqlStore::SentRecord(std::string_view session_hash) {
+  return Transact(TxMode::kSingleRead, "SentRecord",
+                  [&](SqlConnection& c) { return SessionBase(c, session_hash, std::nullopt); });
+}
+
+void SqlStore::RememberSentRecord(std::string_view session_hash, const Economy& sent) {
+  Transact(TxMode::kWrite, "RememberSentRecord", [&](SqlConnection& c) {
+    RequireText(session_hash, "session hash");
+    SetSessionBase(c, session_hash, sent);
+    return 0;
   });
 }
 
@@ -325,13 +382,15 @@ std::uint32_t SqlStore::CountInvitedFriends(UserId user) {
 
 // ---- mission claims ----
 
-ClaimOutcome SqlStore::ClaimMission(UserId user, std::string_view mission, std::int32_t step,
+ClaimOutcome SqlStore::ClaimMission(UserId user, std::string_view session_hash,
+                                    std::string_view mission, std::int32_t step,
                                     const Reward& reward, UnixMicros now) {
   return Transact(TxMode::kWrite, "ClaimMission", [&](SqlConnection& c) {
     RequireText(mission, "mission");
     const Economy stored = LockUser(c, user).economy;
     // The primary key (user, mission, step) makes the claim happen once, whatever the race.
     if (c.Run(sql::kInsertClaim, {user, mission, std::int64_t{step}, now}).affected == 0) {
+      SetSessionBase(c, session_hash, stored);
       return ClaimOutcome{false, stored};
     }
     Economy paid = stored;
@@ -344,6 +403,7 @@ ClaimOutcome SqlStore::ClaimMission(UserId user, std::string_view mission, std::
       paid.*counter.in_economy = static_cast<std::uint32_t>(sum);
     }
     WriteEconomy(c, user, stored, paid, "mission:" + std::string(mission), now);
+    SetSessionBase(c, session_hash, paid);
     return ClaimOutcome{true, paid};
   });
 }

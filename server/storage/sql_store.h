@@ -51,8 +51,11 @@ class SqlStore final : public Store {
   Ranking GetRanking(UserId viewer, std::uint32_t count) override;
 
   Economy GetEconomy(UserId user) override;
-  EconomyUpdate UpdateEconomy(UserId user, const Economy& requested, const EconomyRule& rule,
-                              std::string_view reason, UnixMicros now) override;
+  EconomyUpdate ApplyEconomyUpload(UserId user, std::string_view session_hash,
+                                   const Economy& uploaded, const EconomyRule& rule,
+                                   std::string_view reason, UnixMicros now) override;
+  std::optional<Economy> SentRecord(std::string_view session_hash) override;
+  void RememberSentRecord(std::string_view session_hash, const Economy& sent) override;
   std::vector<LedgerEntry> ListLedger(UserId user) override;
 
   void SetAchievement(UserId user, std::int32_t achievement, bool done, UnixMicros now) override;
@@ -62,8 +65,8 @@ class SqlStore final : public Store {
   std::uint32_t AddInvitedFriends(UserId user, const std::vector<std::string>& friend_ids,
                                   UnixMicros now) override;
   std::uint32_t CountInvitedFriends(UserId user) override;
-  ClaimOutcome ClaimMission(UserId user, std::string_view mission, std::int32_t step,
-                            const Reward& reward, UnixMicros now) override;
+  ClaimOutcome ClaimMission(UserId user, std::string_view session_hash, std::string_view mission,
+                            std::int32_t step, const Reward& reward, UnixMicros now) override;
   std::vector<MissionClaim> ListClaims(UserId user) override;
 
  private:

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "server/storage/sql_connection.h"
 #include "server/storage/store.h"
@@ -44,6 +46,17 @@ inline constexpr std::array<Counter, 7> kCounters{{
 // differs from `before`. Writes nothing when they are equal.
 void WriteEconomy(SqlConnection& connection, UserId user, const Economy& before,
                   const Economy& after, std::string_view reason, UnixMicros now);
+
+// The base of a session (the record last sent to it): empty when the hash is empty or unknown,
+// the session is not `user`'s (when given), or it was made before bases were kept.
+std::optional<Economy> SessionBase(SqlConnection& connection, std::string_view session_hash,
+                                   std::optional<UserId> user);
+// Sets a session's base; does nothing for an empty hash.
+void SetSessionBase(SqlConnection& connection, std::string_view session_hash, const Economy& base);
+// `stored` changed by `uploaded` minus `base`, counter by counter; empty when a counter would
+// leave 0 ... 2^32-1.
+std::optional<Economy> WithChange(const Economy& stored, const Economy& base,
+                                  const Economy& uploaded);
 
 // Reads an unsigned 32-bit counter; a value outside the range means corrupted data.
 std::uint32_t Counter32(const SqlResult& result, std::size_t row, std::size_t column);

@@ -138,12 +138,13 @@ struct LedgerEntry {
   UnixMicros at = 0;
 };
 
-// Decides inside the economy transaction whether the stored record may become the requested
-// one. It may run more than once when the backend retries, so it must only compare its inputs.
-using EconomyRule = std::function<bool(const Economy& stored, const Economy& requested)>;
+// Decides inside the economy transaction whether an upload may change the record the session was
+// last sent into the uploaded one. It may run more than once when the backend retries, so it
+// must only compare its inputs.
+using EconomyRule = std::function<bool(const Economy& base, const Economy& uploaded)>;
 
 struct EconomyUpdate {
-  bool applied = false;  // false when the rule refused; nothing was changed then
+  bool applied = false;  // false when refused; nothing was changed then
   Economy record;        // the stored record after the call
 };
 
@@ -198,7 +199,8 @@ class Store {
   virtual std::optional<User> FindUserByAccount(std::string_view account) = 0;
 
   // Sessions, kept by the hash of their token (the token itself is never stored). A player keeps
-  // at most StoreOptions::max_sessions_per_user: the oldest beyond them are deleted.
+  // at most StoreOptions::max_sessions_per_user: the oldest beyond them are deleted. A new
+  // session's base (see ApplyEconomyUpload) is the player's record at its creation.
   virtual void CreateSession(std::string_view token_hash, UserId user, UnixMicros expires_at) = 0;
   // What a sign-in writes, in one transaction: a session as CreateSession does, and `day` as a
   // login day as RecordLoginDay does. Returns true when the day was new.
@@ -228,11 +230,19 @@ class Store {
 
   // The economy record.
   virtual Economy GetEconomy(UserId user) = 0;
-  // Replaces the record by `requested` if `rule(stored, requested)` holds, in one transaction
-  // with one ledger entry per changed counter.
-  virtual EconomyUpdate UpdateEconomy(UserId user, const Economy& requested,
-                                      const EconomyRule& rule, std::string_view reason,
-                                      UnixMicros now) = 0;
+  // Applies an upload as a change: `uploaded` minus the record last sent to the session of
+  // `session_hash` (its base) is added to the stored record, if `rule(base, uploaded)` holds and
+  // no counter would leave 0 ... 2^32-1; one transaction with one ledger entry per changed
+  // counter. Either way the record in the answer becomes the session's base. A session without
+  // a base (or of another user) takes the stored record as its base.
+  virtual EconomyUpdate ApplyEconomyUpload(UserId user, std::string_view session_hash,
+                                           const Economy& uploaded, const EconomyRule& rule,
+                                           std::string_view reason, UnixMicros now) = 0;
+  // The record last sent to a session (set at its creation to the player's record), or empty
+  // for an unknown session.
+  virtual std::optional<Economy> SentRecord(std::string_view session_hash) = 0;
+  // Remembers `sent` as the record last sent to the session.
+  virtual void RememberSentRecord(std::string_view session_hash, const Economy& sent) = 0;
   // The user's ledger, oldest first.
   virtual std::vector<LedgerEntry> ListLedger(UserId user) = 0;
 
@@ -253,7 +263,9 @@ class Store {
   // adds `reward` to the economy record and writes the ledger (reason "mission:" + mission), all
   // in one transaction; every later or concurrent call for the same step returns claimed false
   // and changes nothing. A reward that would take a counter past 2^32-1 throws and claims nothing.
-  virtual ClaimOutcome ClaimMission(UserId user, std::string_view mission, std::int32_t step,
+  // The record answered becomes the base of the session of `session_hash` (if it is the user's).
+  virtual ClaimOutcome ClaimMission(UserId user, std::string_view session_hash,
+                                    std::string_view mission, std::int32_t step,
                                     const Reward& reward, UnixMicros now) = 0;
   virtual std::vector<MissionClaim> ListClaims(UserId user) = 0;  // by mission, then step
 };

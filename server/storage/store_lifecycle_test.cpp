@@ -46,7 +46,8 @@ TYPED_TEST(StoreLifecycleTest, SixteenConcurrentClaimsOfOneStepPayOnce) {
   std::atomic<int> wins = 0;
   this->RunTogether(kRacers, [&](int i) {
     Store& store = i % 2 ? *first : *second;
-    if (store.ClaimMission(user, "star_pass", 3, Reward{.coin_a = 10}, this->kNow).claimed) ++wins;
+    if (store.ClaimMission(user, "", "star_pass", 3, Reward{.coin_a = 10}, this->kNow).claimed)
+      ++wins;
   });
   EXPECT_EQ(wins, 1);
   EXPECT_EQ(this->store_->GetEconomy(user).coin_a, 11u);
@@ -118,13 +119,13 @@ TYPED_TEST(StoreLifecycleTest, EverythingSurvivesClosingAndReopening) {
   const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 9});
   store->CreateSession("hash-1", user, this->kNow + 1000);
   store->RecordStageResult(user, 4, 321, 2, this->kNow + 1);
-  store->UpdateEconomy(
-      user, Economy{.coin_a = 4, .item_c = 2}, [](const Economy&, const Economy&) { return true; },
-      "shop", this->kNow + 2);
+  store->ApplyEconomyUpload(
+      user, "hash-1", Economy{.coin_a = 4, .item_c = 2},
+      [](const Economy&, const Economy&) { return true; }, "shop", this->kNow + 2);
   store->SetAchievement(user, 2, true, this->kNow);
   store->RecordLoginDay(user, 20'000);
   store->AddInvitedFriends(user, {"f1"}, this->kNow);
-  store->ClaimMission(user, "invite_friend", 1, Reward{.coin_a = 3}, this->kNow + 3);
+  store->ClaimMission(user, "", "invite_friend", 1, Reward{.coin_a = 3}, this->kNow + 3);
 
   this->Reopen();
   store = this->store_.get();
@@ -134,12 +135,13 @@ TYPED_TEST(StoreLifecycleTest, EverythingSurvivesClosingAndReopening) {
   EXPECT_EQ(store->GetProgress(user).star_total, 2u);
   EXPECT_EQ(store->GetRanking(user, 5).own->rank, 0u);
   EXPECT_EQ(store->GetEconomy(user), (Economy{.coin_a = 7, .item_c = 2}));
+  EXPECT_EQ(store->SentRecord("hash-1"), (Economy{.coin_a = 4, .item_c = 2}));
   EXPECT_EQ(store->ListLedger(user).size(), 4u);
   EXPECT_EQ(store->ListAchievements(user).size(), 1u);
   EXPECT_THAT(store->ListLoginDays(user), ::testing::ElementsAre(20'000));
   EXPECT_EQ(store->CountInvitedFriends(user), 1u);
   EXPECT_FALSE(
-      store->ClaimMission(user, "invite_friend", 1, Reward{.coin_a = 3}, this->kNow).claimed);
+      store->ClaimMission(user, "", "invite_friend", 1, Reward{.coin_a = 3}, this->kNow).claimed);
 }
 
 TYPED_TEST(StoreLifecycleTest, MigrationsRunOnceAcrossReopens) {

@@ -86,7 +86,7 @@ TYPED_TEST(StoreRecordsTest, OperationsOnAnUnknownUserThrowANamedError) {
   }
   EXPECT_THROW(store.GetEconomy(4242), StoreError);
   EXPECT_THROW(store.CreateSession("hash", 4242, this->kNow), StoreError);
-  EXPECT_THROW(store.ClaimMission(4242, "star_pass", 0, {}, this->kNow), StoreError);
+  EXPECT_THROW(store.ClaimMission(4242, "", "star_pass", 0, {}, this->kNow), StoreError);
   EXPECT_THROW(store.RecordLoginDay(4242, 1), StoreError);
   EXPECT_TRUE(store.ListStages(4242).empty());
 }
@@ -162,37 +162,75 @@ TYPED_TEST(StoreRecordsTest, StageResultsKeepBestStarsAndBestScoreSeparately) {
   EXPECT_THAT(store.ListStages(user), ElementsAre(StageRecord{1, 900, 3}, StageRecord{2, 300, 3}));
 }
 
-TYPED_TEST(StoreRecordsTest, EconomyUpdateAppliesOnlyWhatTheRuleAllowsAndLedgersEachChange) {
+TYPED_TEST(StoreRecordsTest, AnUploadIsTheChangeFromTheSessionsBaseAndLedgersEachChange) {
   Store& store = *this->store_;
   const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 100});
-  const EconomyRule no_new_gems = [](const Economy& stored, const Economy& requested) {
-    return requested.coin_a <= stored.coin_a;
+  store.CreateSession("s-a", user, this->kNow + 1000);
+  store.CreateSession("s-b", user, this->kNow + 1000);
+  EXPECT_EQ(store.SentRecord("s-a"), Economy{.coin_a = 100}) << "a new session's base";
+  const EconomyRule no_new_gems = [](const Economy& base, const Economy& uploaded) {
+    return uploaded.coin_a <= base.coin_a;
+  };
+  const auto upload = [&](std::string_view session, const Economy& uploaded, UnixMicros at) {
+    return store.ApplyEconomyUpload(user, session, uploaded, no_new_gems, "update_user_data", at);
   };
 
-  const EconomyUpdate refused = store.UpdateEconomy(user, Economy{.coin_a = 150}, no_new_gems,
-                                                    "update_user_data", this->kNow);
+  const EconomyUpdate refused = upload("s-a", Economy{.coin_a = 150}, this->kNow);
   EXPECT_FALSE(refused.applied);
   EXPECT_EQ(refused.record, Economy{.coin_a = 100});
   EXPECT_EQ(store.GetEconomy(user), Economy{.coin_a = 100});
 
   const Economy bought{.coin_a = 70, .item_b = 3, .item_c = 1};
-  const EconomyUpdate applied =
-      store.UpdateEconomy(user, bought, no_new_gems, "update_user_data", this->kNow + 1);
-  EXPECT_TRUE(applied.applied);
-  EXPECT_EQ(applied.record, bought);
-  EXPECT_EQ(store.GetEconomy(user), bought);
-
-  const EconomyUpdate same =
-      store.UpdateEconomy(user, bought, no_new_gems, "update_user_data", this->kNow + 2);
-  EXPECT_TRUE(same.applied);
+  EXPECT_EQ(upload("s-a", bought, this->kNow + 1).record, bought);
+  EXPECT_EQ(store.SentRecord("s-a"), bought);
+  // s-b still holds 100 gems and nothing else: its purchase adds to s-a's.
+  const Economy both{.coin_a = 60, .item_a = 1, .item_b = 3, .item_c = 1};
+  const EconomyUpdate second = upload("s-b", Economy{.coin_a = 90, .item_a = 1}, this->kNow + 2);
+  EXPECT_TRUE(second.applied);
+  EXPECT_EQ(second.record, both);
+  EXPECT_EQ(store.SentRecord("s-b"), both);
+  // s-a uses a stripe from its own view.
+  const Economy used{.coin_a = 60, .item_a = 1, .item_b = 2, .item_c = 1};
+  EXPECT_EQ(upload("s-a", Economy{.coin_a = 70, .item_b = 2, .item_c = 1}, this->kNow + 3).record,
+            used);
+  // s-b uses three stripes, one more than the record holds: refused, s-b now holds the record.
+  const EconomyUpdate overused =
+      upload("s-b", Economy{.coin_a = 60, .item_a = 1, .item_c = 1}, this->kNow + 4);
+  EXPECT_FALSE(overused.applied);
+  EXPECT_EQ(overused.record, used);
+  EXPECT_EQ(store.SentRecord("s-b"), used);
+  // An unknown session is read against the stored record.
+  EXPECT_EQ(upload("s-unknown", Economy{.coin_a = 50, .item_a = 1}, this->kNow + 5).record,
+            (Economy{.coin_a = 50, .item_a = 1}));
 
   EXPECT_THAT(Ledger(store, user), ElementsAre(std::tuple("coin_a", "starting", 100, 100),
                                                std::tuple("coin_a", "update_user_data", -30, 70),
                                                std::tuple("item_b", "update_user_data", 3, 3),
-                                               std::tuple("item_c", "update_user_data", 1, 1)));
+                                               std::tuple("item_c", "update_user_data", 1, 1),
+                                               std::tuple("coin_a", "update_user_data", -10, 60),
+                                               std::tuple("item_a", "update_user_data", 1, 1),
+                                               std::tuple("item_b", "update_user_data", -1, 2),
+                                               std::tuple("coin_a", "update_user_data", -10, 50),
+                                               std::tuple("item_b", "update_user_data", -2, 0),
+                                               std::tuple("item_c", "update_user_data", -1, 0)));
   const auto entries = store.ListLedger(user);
-  EXPECT_EQ(entries.back().at, this->kNow + 1);
+  EXPECT_EQ(entries[1].at, this->kNow + 1);
   EXPECT_LT(entries[1].id, entries[2].id);
+}
+
+TYPED_TEST(StoreRecordsTest, TheRecordSentToASessionIsKeptUntilTheNextOne) {
+  Store& store = *this->store_;
+  const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 5});
+  EXPECT_EQ(store.SentRecord("s-none"), std::nullopt);
+  store.CreateSession("s-1", user, this->kNow + 1000);
+  store.RememberSentRecord("s-1", Economy{.coin_a = 7, .item_e = 4294967295u});
+  EXPECT_EQ(store.SentRecord("s-1"), (Economy{.coin_a = 7, .item_e = 4294967295u}));
+  // A claim's answer becomes the base, paid or not.
+  store.ClaimMission(user, "s-1", "star_pass", 1, Reward{.coin_a = 20}, this->kNow);
+  EXPECT_EQ(store.SentRecord("s-1"), Economy{.coin_a = 25});
+  store.RememberSentRecord("s-1", Economy{});
+  store.ClaimMission(user, "s-1", "star_pass", 1, Reward{.coin_a = 20}, this->kNow);
+  EXPECT_EQ(store.SentRecord("s-1"), Economy{.coin_a = 25});
 }
 
 TYPED_TEST(StoreRecordsTest, CountersKeepTheirFullUnsignedRange) {
@@ -201,10 +239,10 @@ TYPED_TEST(StoreRecordsTest, CountersKeepTheirFullUnsignedRange) {
   const UserId user = this->NewPlayer("g-1", high);
   EXPECT_EQ(store.GetEconomy(user), high);
   const ClaimOutcome claimed =
-      store.ClaimMission(user, "star_pass", 0, Reward{.item_e = 1}, this->kNow);
+      store.ClaimMission(user, "", "star_pass", 0, Reward{.item_e = 1}, this->kNow);
   EXPECT_TRUE(claimed.claimed);
   EXPECT_EQ(claimed.record.item_e, 0xFFFFFFFFu);
-  EXPECT_THROW(store.ClaimMission(user, "star_pass", 1, Reward{.coin_a = 1}, this->kNow),
+  EXPECT_THROW(store.ClaimMission(user, "", "star_pass", 1, Reward{.coin_a = 1}, this->kNow),
                StoreError)
       << "a reward past 2^32-1 is refused";
   EXPECT_EQ(store.ListClaims(user).size(), 1u) << "the refused claim was not recorded";
@@ -216,18 +254,19 @@ TYPED_TEST(StoreRecordsTest, MissionStepIsClaimedOnceWithItsRewardAndLedger) {
   const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 5});
   const Reward gems{.coin_a = 20};
 
-  const ClaimOutcome first = store.ClaimMission(user, "star_pass", 1, gems, this->kNow);
+  const ClaimOutcome first = store.ClaimMission(user, "", "star_pass", 1, gems, this->kNow);
   EXPECT_TRUE(first.claimed);
   EXPECT_EQ(first.record.coin_a, 25u);
-  const ClaimOutcome second = store.ClaimMission(user, "star_pass", 1, gems, this->kNow + 1);
+  const ClaimOutcome second = store.ClaimMission(user, "", "star_pass", 1, gems, this->kNow + 1);
   EXPECT_FALSE(second.claimed);
   EXPECT_EQ(second.record.coin_a, 25u);
-  EXPECT_TRUE(store.ClaimMission(user, "star_pass", 2, gems, this->kNow + 2).claimed);
+  EXPECT_TRUE(store.ClaimMission(user, "", "star_pass", 2, gems, this->kNow + 2).claimed);
   EXPECT_TRUE(
-      store.ClaimMission(user, "daily_login", 1, Reward{.item_a = 1}, this->kNow + 3).claimed);
-  EXPECT_TRUE(store.ClaimMission(user, "seven_day_login", 0, Reward{}, this->kNow + 4).claimed)
+      store.ClaimMission(user, "", "daily_login", 1, Reward{.item_a = 1}, this->kNow + 3).claimed);
+  EXPECT_TRUE(store.ClaimMission(user, "", "seven_day_login", 0, Reward{}, this->kNow + 4).claimed)
       << "a step without a reward can be claimed";
-  EXPECT_FALSE(store.ClaimMission(user, "seven_day_login", 0, Reward{}, this->kNow + 5).claimed);
+  EXPECT_FALSE(
+      store.ClaimMission(user, "", "seven_day_login", 0, Reward{}, this->kNow + 5).claimed);
 
   const auto claims = store.ListClaims(user);
   ASSERT_EQ(claims.size(), 4u);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "server/shipped_levels.h"
+
 namespace prismdrop::server::testing {
 
 TempDir::TempDir() {
@@ -79,6 +81,12 @@ GameServerAuth::GameServerAuthReply TestServer::RegisterGoogle(const std::string
 
 std::string TestServer::NewPlayerToken(const std::string& google_id) {
   return RegisterGoogle(google_id).token();
+}
+
+uint32_t ScoreEarning(uint32_t stage, uint32_t stars) {
+  static const ShippedLevels levels = LoadShippedLevels(DefaultLevelsFolder());
+  if (stars == 0) return 0;
+  return levels.star_scores.at(stage - 1).at(stars - 1);
 }
 
 RawReply RawUnaryCall(const std::shared_ptr<grpc::Channel>& channel, const std::string& path,

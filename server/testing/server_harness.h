@@ -75,6 +75,10 @@ class TestServer {
   std::unique_ptr<RunningServer> server_;
 };
 
+// The lowest score that earns `stars` (0 to 3) on shipped level `stage`, read from the level
+// files the test server judges results by.
+uint32_t ScoreEarning(uint32_t stage, uint32_t stars);
+
 // Makes one blocking call and returns the reply; a failed status fails the test unless the
 // caller asks for it through `status`.
 template <typename Reply, typename Stub, typename Request>
