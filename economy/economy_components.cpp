@@ -7,6 +7,7 @@
 
 #include "economy/boost_icon.h"
 #include "economy/boost_shop.h"
+#include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "economy/lifes_add_counter.h"
@@ -114,18 +115,19 @@ void ReadInitScript(InitScript& s, engine::FieldReader& f) {
 }
 
 // Reads three whole numbers at `key` of a product entry.
-bool ReadOffers(const nlohmann::json& entry, const char* key, std::array<int, 3>& out) {
-  const auto it = entry.find(key);
-  if (it == entry.end() || !it->is_array() || it->size() != 3) return false;
-  for (size_t i = 0; i < 3; ++i) {
-    if (!(*it)[i].is_number_integer() || (*it)[i].get<int>() < 0) return false;
-    out[i] = (*it)[i].get<int>();
+// The offers of a pre-level kind come from the shop catalogue, the one the server prices by.
+void FillOffers(BoostType kind, BoostProduct& product) {
+  const ShopCatalogue* catalogue = GameShopCatalogue();
+  const std::array<ShopOffer, 3>* offers = catalogue ? catalogue->Offers(kind) : nullptr;
+  if (!offers) return;
+  for (size_t i = 0; i < offers->size(); ++i) {
+    product.count[i] = static_cast<int>((*offers)[i].count);
+    product.GemPrices[i] = static_cast<int>((*offers)[i].price);
   }
-  return true;
 }
 
-// "boostProducts": {"Packages": {"icon": "sprites/boosts/Packages", "description": "...",
-//                                 "count": [1, 3, 5], "GemPrices": [20, 50, 80]}, ...}
+// "boostProducts": {"Packages": {"icon": "sprites/boosts/Packages", "description": "..."}, ...};
+// the counts and prices of the offers are the shop catalogue's.
 void ReadBoostProducts(BoostShop& shop, engine::FieldReader& f) {
   const nlohmann::json* products = f.Get("boostProducts");
   if (!products) return;
@@ -137,20 +139,18 @@ void ReadBoostProducts(BoostShop& shop, engine::FieldReader& f) {
   for (auto it = products->begin(); it != products->end(); ++it) {
     const int kind = IndexOfName(kBoostNames, it.key());
     const nlohmann::json& entry = it.value();
-    BoostProduct product;
     const bool ok = kind >= 0 && entry.is_object() &&
                     entry.value("icon", nlohmann::json()).is_string() &&
-                    entry.value("description", nlohmann::json()).is_string() &&
-                    ReadOffers(entry, "count", product.count) &&
-                    ReadOffers(entry, "GemPrices", product.GemPrices);
+                    entry.value("description", nlohmann::json()).is_string();
     if (!ok) {
-      f.Fail("boostProducts", "entry \"" + it.key() +
-                                  "\" needs a boost kind name, \"icon\", \"description\" and "
-                                  "three whole numbers each in \"count\" and \"GemPrices\"");
+      f.Fail("boostProducts",
+             "entry \"" + it.key() + "\" needs a boost kind name, \"icon\" and \"description\"");
       continue;
     }
+    BoostProduct product;
     product.icon = entry["icon"].get<std::string>();
     product.description = entry["description"].get<std::string>();
+    FillOffers(static_cast<BoostType>(kind), product);
     shop.boostProducts[static_cast<size_t>(kind)] = std::move(product);
   }
 }
@@ -177,8 +177,11 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
                         ReadBoostProducts(s, f);
                       })
       .Method("BuyBoost", &BoostShop::BuyOffer);
-  registry.Add<LifeShop>("LifeShop", [](LifeShop& s, engine::FieldReader& f) {
-    f.Read("CostIfRefill", s.CostIfRefill);
+  registry.Add<LifeShop>("LifeShop", [](LifeShop& s, engine::FieldReader&) {
+    // The shown price is the catalogue's, as the charged one is (GamState::LifePize).
+    if (const ShopCatalogue* catalogue = GameShopCatalogue()) {
+      s.CostIfRefill = static_cast<int>(catalogue->life_refill);
+    }
   });
   registry
       .Add<RewardedButton>("RewardedButton",

@@ -10,6 +10,7 @@
 #include "common/sound_base.h"
 #include "economy/date_time_manager.h"
 #include "economy/date_time_text.h"
+#include "economy/game_shop_catalogue.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/component_registry.h"
@@ -34,6 +35,10 @@ constexpr int kFrameRate = 60;  // frames per second asked of the engine
 void InitScript::Awake() {
   engine::Application::targetFrameRate(kFrameRate);
   Instance = this;
+  // The refill's price is the shop catalogue's, the one the server knows.
+  if (const ShopCatalogue* catalogue = GameShopCatalogue()) {
+    GamState::LifePize = static_cast<int>(catalogue->life_refill);
+  }
 
   RestLifeTimer = StoredFloat("RestLifeTimer", 0.0f, 0.0f, std::max(0.0f, RestorePeriodSeconds()));
   DateOfExit = engine::Settings::GetString("DateOfExit", "");

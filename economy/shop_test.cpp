@@ -9,6 +9,7 @@
 #include "economy/ads/advertisement_service.h"
 #include "economy/boost_icon.h"
 #include "economy/boost_shop.h"
+#include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "economy/shop_handlers.h"
@@ -296,6 +297,25 @@ TEST_F(ShopTest, EveryShippedProductOffersThreeSizesThatGetCheaperPerBoost) {
     const BoostProduct* product = Shop().Product(type);
     EXPECT_TRUE(!product || !product->HasOffers()) << BoostTypeName(type);
   }
+}
+
+// The shops ask what the shop catalogue says, the file the server prices purchases by.
+TEST_F(ShopTest, TheShopsShowTheShopCataloguesPrices) {
+  LoadGame();
+  const ShopCatalogue* catalogue = GameShopCatalogue();
+  ASSERT_NE(catalogue, nullptr);
+  for (BoostType type : {BoostType::Colorful_bomb, BoostType::Stripes, BoostType::Packages}) {
+    SCOPED_TRACE(std::string(BoostTypeName(type)));
+    const BoostProduct* product = Shop().Product(type);
+    ASSERT_TRUE(product);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(product->count[i], static_cast<int>(catalogue->Offers(type)->at(i).count));
+      EXPECT_EQ(product->GemPrices[i], static_cast<int>(catalogue->Offers(type)->at(i).price));
+    }
+  }
+  EXPECT_EQ(GamState::LifePize, static_cast<int>(catalogue->life_refill));
+  EXPECT_EQ(Object("CanvasGlobal/LiveShop")->GetComponent<LifeShop>()->CostIfRefill,
+            static_cast<int>(catalogue->life_refill));
 }
 
 // ---- Life shop and gem shop ----------------------------------------------------------------

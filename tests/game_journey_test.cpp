@@ -1,9 +1,11 @@
 // The whole game from the player's side: the shipped scenes and data, the real game server
 // embedded on SQLite in the data folder, every step a tap, a drag or a key (nothing is drawn: the
-// UI is laid out for a 540 x 960 screen). One journey: the start screen signs in, the map opens
-// level 1, the bot plays it to a win, the complete popup's Next reports the result and opens
-// level 2, which is lost after buying more moves once; then the game is closed and started again,
-// and the lives, the restore timer, the progress on the map and the gems are as they were left.
+// UI is laid out for a 540 x 960 screen). One journey: the start screen signs in, the missions
+// panel pays the daily reward and the boost shop sells a stripe for it (the server's ledger holds
+// both), the map opens level 1, the bot plays it to a win, the complete popup's Next reports the
+// result and opens level 2, which is lost after buying more moves once; then the game is closed and
+// started again, and the lives, the restore timer, the progress on the map and the gems are as they
+// were left.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/game_layers.h"
 #include "board/square.h"
@@ -29,7 +33,10 @@
 #include "engine/testing/test_world.h"
 #include "level/level_manager.h"
 #include "map/map_level.h"
+#include "net/game_messages.h"
+#include "server/storage/store.h"
 #include "session/android_api.h"
+#include "session/sign_in_sequence.h"
 #include "tests/game_run_fixture.h"
 #include "level/autoplay_policy.h"
 #include "tools/prismdrop-sim/sim_session.h"
@@ -119,17 +126,6 @@ class GameJourneyTest : public GameRunFixture {
     world().Tap(at);
   }
 
-  // From the map: taps the level's button, then Play on the level popup, and waits until the
-  // board is being played.
-  void OpenLevel(int level) {
-    ASSERT_TRUE(world().TapAtWorld(MapButton(level).transform().position()));
-    ASSERT_TRUE(RunUntil([] { return Shown("CanvasGlobal/MenuPlay"); }, 3.0f))
-        << "the level popup of level " << level;
-    TapButton("CanvasGlobal/MenuPlay/Image/Play");
-    ASSERT_TRUE(RunUntil([] { return Level().gameStatus() == GameState::Playing; })) << LogText();
-    EXPECT_EQ(Level().currentLevel, level);
-  }
-
   static bool BoardQuiet() {
     LevelManager& lm = Level();
     return lm.gameStatus() != GameState::Playing ||
@@ -179,12 +175,53 @@ TEST_F(GameJourneyTest, WinLoseQuitAndComeBack) {
   EXPECT_THAT(log.texts(), Contains("Register success : true"));
   EXPECT_FALSE(MapButton(1).IsLocked);
   EXPECT_TRUE(MapButton(2).IsLocked);
+  const uint32_t signedInGems = GamState::G_Gems;
+
+  // The daily reward from the missions panel, then a stripe from the boost shop of level 1's
+  // popup: the session shows the server's record after each, and the reward is never lost.
+  TapButton("LevelsMap/MapCanvas/Missions");
+  ASSERT_TRUE(RunUntil([] { return Shown("CanvasGlobal/Missions"); }, 3.0f)) << LogText();
+  ASSERT_TRUE(GameMessages::GameMission.has_value());
+  const auto dailyReward =
+      static_cast<uint32_t>(GameMessages::GameMission->daily_login().mission().reward());
+  TapButton("CanvasGlobal/Missions/Image/MissionTxt1/MissionPrizeBtn");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(GamState::G_Gems, signedInGems + dailyReward);
+  TapButton("CanvasGlobal/Missions/Image/Close");
+  ASSERT_TRUE(RunUntil([] { return !Shown("CanvasGlobal/Missions"); }, 3.0f));
+  ASSERT_TRUE(world().TapAtWorld(MapButton(1).transform().position()));
+  ASSERT_TRUE(RunUntil([] { return Shown("CanvasGlobal/MenuPlay"); }, 3.0f));
+  TapButton("CanvasGlobal/MenuPlay/Image/Boost2");  // no stripes yet: the shop opens
+  ASSERT_TRUE(RunUntil([] { return Shown("CanvasGlobal/BoostShop"); }, 3.0f)) << LogText();
+  TapButton("CanvasGlobal/BoostShop/Image/BuyBoost1");
+  ASSERT_TRUE(RunUntil([] { return !Shown("CanvasGlobal/BoostShop"); }, 3.0f)) << LogText();
+  EXPECT_EQ(GamState::Item_Stripes, 1u);
   const uint32_t startGems = GamState::G_Gems;
+  const uint32_t stripePrice = signedInGems + dailyReward - startGems;
+  EXPECT_GT(stripePrice, 0u);
+  {
+    // The server's own ledger, read from its file: the reward, then the purchase, nothing else.
+    const auto store = prismdrop::server::OpenStore("sqlite:" + connection_->databasePath());
+    const auto user = std::stoll(engine::Settings::GetString(kUserIdKey, ""));
+    std::vector<std::tuple<std::string, std::string, int64_t, int64_t>> ledger;
+    for (const auto& entry : store->ListLedger(user)) {
+      if (entry.reason == "starting") continue;
+      ledger.emplace_back(entry.counter, entry.reason, entry.delta, entry.balance_after);
+    }
+    using Entry = std::tuple<std::string, std::string, int64_t, int64_t>;
+    EXPECT_THAT(ledger,
+                ::testing::ElementsAre(
+                    Entry{"coin_a", "mission:daily_login", dailyReward, signedInGems + dailyReward},
+                    Entry{"coin_a", "update_user_data", -int64_t{stripePrice}, startGems},
+                    Entry{"item_b", "update_user_data", 1, 1}));
+    EXPECT_EQ(store->GetEconomy(user).coin_a, GamState::G_Gems);
+  }
   ASSERT_GE(startGems, static_cast<uint32_t>(GamState::LifePize)) << "enough gems to go on once";
 
   // Level 1: the tutorial shows the first move; the bot plays the level to a win.
-  OpenLevel(1);
-  ASSERT_FALSE(HasFatalFailure());
+  TapButton("CanvasGlobal/MenuPlay/Image/Play");
+  ASSERT_TRUE(RunUntil([] { return Level().gameStatus() == GameState::Playing; })) << LogText();
+  EXPECT_EQ(Level().currentLevel, 1);
   ASSERT_TRUE(PlayUntil({GameState::Win}));
   const int stars = Level().stars;
   EXPECT_GE(stars, 1) << "a won level has at least one star";
