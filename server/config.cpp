@@ -327,8 +327,19 @@ std::string ApplyFile(ServerConfig& config, const std::string& path) {
 
 }  // namespace
 
+namespace {
+std::string& DefaultLevelsSetting() {
+  static std::string folder = PRISMDROP_SERVER_DEFAULT_LEVELS;
+  return folder;
+}
+}  // namespace
+
 std::string DefaultLevelsFolder() {
-  return PRISMDROP_SERVER_DEFAULT_LEVELS;
+  return DefaultLevelsSetting();
+}
+
+void SetDefaultLevelsFolder(const std::string& folder) {
+  DefaultLevelsSetting() = folder;
 }
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {

@@ -18,8 +18,11 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // The process environment.
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
-// The level folder of the game this server was built with (its assets/Levels).
+// The level folder a configuration starts with: the build's assets/Levels, unless the program
+// set another (an installed server reads the copy installed beside it). Set before any
+// configuration is made; not for use while settings are read on other threads.
 std::string DefaultLevelsFolder();
+void SetDefaultLevelsFolder(const std::string& folder);
 
 struct ServerConfig {
   std::string listen = "127.0.0.1:9000";                // HOST:PORT; port 0 picks a free port

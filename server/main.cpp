@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,24 @@
 
 using namespace prismdrop::server;
 
+namespace {
+
+// An installed server (any copy but the build tree's own) reads the levels installed beside it:
+// <prefix>/bin/prismdrop-server and <prefix>/share/prismdrop-server/Levels.
+void UseInstalledLevels() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  const std::filesystem::path folder = program.parent_path();
+  if (std::filesystem::equivalent(folder, PRISMDROP_SERVER_BUILD_BIN_DIR, error)) return;
+  SetDefaultLevelsFolder(
+      (folder / ".." / "share" / "prismdrop-server" / "Levels").lexically_normal().string());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  UseInstalledLevels();
   std::vector<std::string> args(argv + 1, argv + argc);
   const ConfigOutcome outcome =
       LoadServerConfig(args, ProcessEnvironment, DefaultDataDir(ProcessEnvironment));
