@@ -385,7 +385,7 @@ TEST(ServerMetricsTest, ThePageCountsCallsLatencyStorageAndRefusals) {
       R"(prismdrop_calls_total{method="GameAuthServices/Register",status="OK"} 1)",
       R"(prismdrop_calls_total{method="GamePlayServices/GetUserInfo",status="UNAUTHENTICATED"} 1)",
       R"(prismdrop_call_duration_seconds_bucket{method="GamePlayServices/SetStageInfo",le="+Inf"} 1)",
-      R"(prismdrop_refusals_total{reason="stars out of range",what="GamePlayServices/SetStageInfo"} 1)",
+      R"(prismdrop_refusals_total{reason="more stars than the score earns",what="GamePlayServices/SetStageInfo"} 1)",
       "prismdrop_storage_transactions_total",
       "prismdrop_storage_retries_total",
       "prismdrop_live_sessions",
