@@ -16,9 +16,14 @@ namespace prismdrop {
 
 namespace {
 
-// The embedded server judges stage results by the game's own level files.
-std::string GameLevelsFolder() {
-  return (engine::Resources::Root() / "Levels").string();
+// The embedded server judges stage results by the game's own level files, read from the game's
+// data (a folder or an archive) as the level engine reads them.
+server::LevelTexts GameLevels() {
+  return [](uint32_t number) -> std::optional<std::string> {
+    const std::string level = "Levels/" + std::to_string(number);
+    if (!engine::Resources::Resolve(level, {".txt"})) return std::nullopt;
+    return engine::Resources::LoadText(level);
+  };
 }
 
 using Record = server::EmbeddedServer::Record;
@@ -52,7 +57,7 @@ std::string FolderText(FolderProblem problem, const std::string& dir, const std:
 
 std::unique_ptr<server::EmbeddedServer> GameServerConnection::StartEmbedded(
     const std::filesystem::path& dir) {
-  return std::make_unique<server::EmbeddedServer>(dir.string(), GameLevelsFolder());
+  return std::make_unique<server::EmbeddedServer>(dir.string(), GameLevels());
 }
 
 GameServerConnection::GameServerConnection(ServerSettings settings,
@@ -164,8 +169,8 @@ bool GameServerConnection::RestartEmbedded(std::string* error,
   }
   if (embedded_) return true;
   try {
-    embedded_ = std::make_unique<server::EmbeddedServer>(
-        dataDir_.string(), GameLevelsFolder(), server::LogLevel::kWarn, embeddedPort_);
+    embedded_ = std::make_unique<server::EmbeddedServer>(dataDir_.string(), GameLevels(),
+                                                         server::LogLevel::kWarn, embeddedPort_);
   } catch (const std::exception& failure) {
     *error = std::string("the embedded game server cannot start again: ") + failure.what();
     return false;

@@ -12,7 +12,6 @@
 #include "economy/testing/economy_fixture.h"
 #include "engine/core/resources.h"
 #include "net/server_api.h"
-#include "server/config.h"
 #include "server/embedded_server.h"
 
 namespace {
@@ -22,7 +21,11 @@ class ServerRecordTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     server_ = std::make_unique<prismdrop::server::EmbeddedServer>(
-        (world().dataDir() / "server").string(), prismdrop::server::DefaultLevelsFolder(),
+        (world().dataDir() / "server").string(),
+        [](uint32_t number) -> std::optional<std::string> {
+          return number <= 3 ? std::optional<std::string>("STARS 10/20/30\nSIZE 3/3\n")
+                             : std::nullopt;
+        },
         prismdrop::server::LogLevel::kError);
     ServerSettings settings;
     settings.endpoint = server_->endpoint();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ struct ServerConfig {
   std::string metrics;
   // The game's level files: which stages exist and the scores their stars take.
   std::string levels = DefaultLevelsFolder();
+  // Reads the level files instead of `levels` when set (the game's embedded server hands over
+  // its own data, which may be an archive); called at start only.
+  std::function<std::optional<std::string>(uint32_t number)> level_texts;
   std::string shop_catalogue;  // a catalogue file; empty: the game's own, built in
 };
 

@@ -88,37 +88,37 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
-std::unique_ptr<RunningServer> StartOn(const std::string& storage, const std::string& levels_folder,
+std::unique_ptr<RunningServer> StartOn(const std::string& storage, const LevelTexts& levels,
                                        int port) {
   ServerConfig config;
   config.listen = "127.0.0.1:" + std::to_string(port);
   config.storage = storage;
   config.time_zone = "local";  // the player's own calendar day
-  config.levels = levels_folder;
+  config.level_texts = levels;
   return RunningServer::Start(config);
 }
 
 }  // namespace
 
-EmbeddedServer::EmbeddedServer(const std::string& data_dir, const std::string& levels_folder,
-                               LogLevel log_level, int port)
+EmbeddedServer::EmbeddedServer(const std::string& data_dir, LevelTexts levels, LogLevel log_level,
+                               int port)
     : data_dir_(data_dir.empty() ? std::string(".") : data_dir),
       port_(port),
       database_path_(data_dir_ + "/prismdrop-server.sqlite"),
-      levels_folder_(levels_folder) {
+      levels_(std::move(levels)) {
   ServerLog::SetLevel(log_level);
   // Read first: level files the server cannot use must stop it here, never be taken for a
   // damaged database file below.
-  LoadShippedLevels(levels_folder_);
+  ReadShippedLevels(levels_, "the game's data");
   PrepareRecord();
   if (report_.record != Record::kInMemory) server_ = StartOnFile();
-  if (!server_) server_ = StartOn("sqlite::memory:", levels_folder_, port_);
+  if (!server_) server_ = StartOn("sqlite::memory:", levels_, port_);
 }
 
 std::unique_ptr<RunningServer> EmbeddedServer::StartOnFile() {
   for (;;) {
     try {
-      return StartOn("sqlite:" + database_path_, levels_folder_, port_);
+      return StartOn("sqlite:" + database_path_, levels_, port_);
     } catch (const std::runtime_error& error) {
       // A file the check found usable that the server still cannot use (a read-only file, a
       // lock held elsewhere ...) is moved aside like a damaged one, once; a new file that fails

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "server/server_log.h"
+#include "server/shipped_levels.h"
 
 namespace prismdrop::server {
 
@@ -38,12 +39,12 @@ class EmbeddedServer {
   };
 
   // Starts the server with its file "<data_dir>/prismdrop-server.sqlite" (the folder is created
-  // when missing), with the game's level files in `levels_folder` (the game's assets/Levels), on
+  // when missing), judging results by the game's level files read through `levels`, on
   // `port` (0: a free one; a given port lets a stopped server come back where its clients look
   // for it). `log_level` applies to the server's log lines, which go to stderr. Throws
   // std::runtime_error saying what failed when the level files cannot be read or not even a
   // database in memory serves (or the port is taken).
-  EmbeddedServer(const std::string& data_dir, const std::string& levels_folder,
+  EmbeddedServer(const std::string& data_dir, LevelTexts levels,
                  LogLevel log_level = LogLevel::kWarn, int port = 0);
   // Lets calls in flight finish and closes the store.
   ~EmbeddedServer();
@@ -72,7 +73,7 @@ class EmbeddedServer {
   std::string data_dir_;
   int port_ = 0;  // asked for; 0: any free one
   std::string database_path_;
-  std::string levels_folder_;  // the game's level files
+  LevelTexts levels_;  // the game's level files
   StartReport report_;
   std::unique_ptr<RunningServer> server_;
 };

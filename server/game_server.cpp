@@ -174,7 +174,8 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   settings.token_lifetime = config.token_lifetime;
   settings.ranking_size = static_cast<uint32_t>(config.ranking_size);
   settings.zone = *zone;
-  settings.levels = LoadShippedLevels(config.levels);
+  settings.levels = config.level_texts ? ReadShippedLevels(config.level_texts, "the game's data")
+                                       : LoadShippedLevels(config.levels);
   settings.catalogue = config.shop_catalogue.empty() ? BuiltInShopCatalogue()
                                                      : LoadShopCatalogue(config.shop_catalogue);
   settings.sign_ins_per_minute = config.sign_ins_per_minute;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,14 @@ struct ShippedLevels {
   uint32_t StarsEarned(uint32_t stage, uint32_t score) const;
 };
 
-// Reads "1.txt", "2.txt" ... from `folder` up to the first number without a file, the way the map
-// offers them. Throws std::runtime_error naming the file and line of a level that does not parse,
-// or the folder when it has no level 1.
+// The text of level `number`'s file, or nullopt when there is none.
+using LevelTexts = std::function<std::optional<std::string>(uint32_t number)>;
+
+// Reads levels 1, 2 ... from `texts` up to the first number without a file, the way the map
+// offers them. Throws std::runtime_error naming the level (in `where`) and line of a level that
+// does not parse, or `where` when it has no level 1.
+ShippedLevels ReadShippedLevels(const LevelTexts& texts, const std::string& where);
+// The same for "1.txt", "2.txt" ... in `folder`.
 ShippedLevels LoadShippedLevels(const std::string& folder);
 
 enum class StageVerdict {

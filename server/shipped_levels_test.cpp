@@ -71,7 +71,7 @@ TEST(ShippedLevels, ABrokenLevelOrAnEmptyFolderIsAnError) {
     LoadShippedLevels(broken.path());
     ADD_FAILURE() << "a broken level was read";
   } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("1.txt line 1"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("level 1 line 1"), std::string::npos) << error.what();
   }
 }
 
