@@ -174,6 +174,7 @@ TEST_F(ContinueOfferTest, AnOfferTheServerNeverGotChargesNothingAndKeepsWaiting)
   settings.endpoint = server.address();
   ServerApi api(settings);
   api.Init();
+  server.AcceptUploads();
   server.UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
   OpenOffer(30);
   Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");

@@ -98,16 +98,8 @@ InitScript& EconomyTest::LoadGame(const std::string& walletFields,
 void EconomyServerTest::SetUp() {
   EconomyTest::SetUp();
   server_ = std::make_unique<testing_server::FakeGameServer>();
-  // The session takes the record an upload's reply carries; this server accepts every upload
-  // and answers what it was sent, as the real one does for a priced change.
-  server_->UpdateUserData.handler = [](const User::UpdateUserDataReq& request,
-                                       User::UpdateUserDataReply* reply) {
-    reply->set_success(true);
-    reply->set_coin_a(request.coin_a());
-    reply->set_item_a(request.item_a());
-    reply->set_item_b(request.item_b());
-    reply->set_item_c(request.item_c());
-  };
+  // The session takes the record an upload's reply carries; this server accepts every upload.
+  server_->AcceptUploads();
   ServerSettings settings;
   settings.endpoint = server_->address();
   api_ = std::make_unique<ServerApi>(settings);

@@ -118,6 +118,17 @@ class FakeGameServer::MissionImpl final : public GameServer::MissionServices::Se
 
 #undef PRISMDROP_FAKE_METHOD
 
+void FakeGameServer::AcceptUploads() {
+  UpdateUserData.handler = [](const User::UpdateUserDataReq& request,
+                              User::UpdateUserDataReply* reply) {
+    reply->set_success(true);
+    reply->set_coin_a(request.coin_a());
+    reply->set_item_a(request.item_a());
+    reply->set_item_b(request.item_b());
+    reply->set_item_c(request.item_c());
+  };
+}
+
 FakeGameServer::FakeGameServer()
     : echo_(std::make_unique<EchoImpl>(*this)),
       auth_(std::make_unique<AuthImpl>(*this)),

@@ -83,6 +83,9 @@ class FakeGameServer {
   std::string address() const;
   // Method names in the order the calls arrived ("SetStageInfo", "GetMissionInfo", ...).
   std::vector<std::string> Calls() const { return calls_.Names(); }
+  // Answers every UpdateUserData as the real server answers an accepted one: success and the
+  // record as uploaded (the session takes the record of the reply).
+  void AcceptUploads();
 
   FakeMethod<::Echo::EchoRequest, ::Echo::EchoReply> Echo;
   FakeMethod<GameServerAuth::RegisterRequest, GameServerAuth::GameServerAuthReply> Register;
