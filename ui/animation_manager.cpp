@@ -82,6 +82,9 @@ void AnimationManager::OnEnable() {
   if (Is("MenuPlay")) ShowStoredStars();
   if (Is("PreFailed")) OpenContinueOffer();
   if (Is("Settings") || Is("MenuPause")) ShowSwitchStates();
+  // "Rate us" is offered only when the game has a store page to open.
+  if (Is("Settings"))
+    SetChildActive("Image/Rate", InitScript::Instance && !InitScript::Instance->RateURL.empty());
   if (Is("MenuComplete")) ShowStarMarks(0);
   PrepareVideoButton();
 }

@@ -48,7 +48,9 @@ void AnimationManager::MusicOff(engine::GameObject* off) {
 }
 
 void AnimationManager::GoRate() {
-  if (InitScript::Instance) engine::Application::OpenURL(InitScript::Instance->RateURL);
+  // Rated only once the store page really opened; without an address nothing happens.
+  if (!InitScript::Instance || InitScript::Instance->RateURL.empty()) return;
+  if (!engine::Application::OpenURL(InitScript::Instance->RateURL)) return;
   engine::Settings::SetInt("Rated", 1);
   engine::Settings::Save();
 }

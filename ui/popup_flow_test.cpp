@@ -89,6 +89,19 @@ TEST_F(PopupFlowTest, ClosingThePausePopupResumesPlay) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(PopupFlowTest, RateUsShowsOnlyWithAStoreAddressAndStoresNothingWithout) {
+  ASSERT_TRUE(InitScript::Instance);
+  InitScript::Instance->RateURL.clear();
+  Show("CanvasGlobal/Settings");
+  EXPECT_FALSE(Object("CanvasGlobal/Settings/Image/Rate").activeSelf());
+  Call("CanvasGlobal/Settings", "GoRate");
+  EXPECT_EQ(engine::Settings::GetInt("Rated", 0), 0) << "nothing opened, nothing rated";
+  Object("CanvasGlobal/Settings").SetActive(false);
+  InitScript::Instance->RateURL = "https://example.org/rate";
+  Show("CanvasGlobal/Settings");
+  EXPECT_TRUE(Object("CanvasGlobal/Settings/Image/Rate").activeSelf());
+}
+
 TEST_F(PopupFlowTest, EscapeClosesAMapPopupWithoutQuittingButNotPause) {
   lm().gameStatus(GameState::Map);
   GamState::setState(State("S_MENU"));
