@@ -46,7 +46,7 @@ RunResult PlayRun(Session& session, float capSeconds) {
       if (const auto move = ChooseMove(lm)) {
         std::string error;
         session.Swap(move->col, move->row, move->dir, error);
-        played += 3 * kFrame;
+        played += 3 * session.frame();
       } else {
         session.Seconds(0.5f);  // no swap stands: the hint search asks for a reshuffle
         played += 0.5f;
@@ -56,7 +56,7 @@ RunResult PlayRun(Session& session, float capSeconds) {
     while (played < capSeconds && !session.IsQuiet()) {
       const bool wasPlaying = lm.gameStatus() == GameState::Playing;
       session.Frames(1);
-      played += kFrame;
+      played += session.frame();
       if (wasPlaying && !ended && lm.gameStatus() != GameState::Playing &&
           lm.gameStatus() != GameState::RegenLevel) {
         ended = true;
@@ -71,13 +71,13 @@ RunResult PlayRun(Session& session, float capSeconds) {
   return r;
 }
 
-AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed) {
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast) {
   AutoplayReport report;
   report.level = level;
   const double start = CpuSeconds();
   double stars = 0, limitLeft = 0, score = 0;
   for (int i = 0; i < runs; ++i) {
-    Session session;
+    Session session(fast ? kFastFrame : kFrame);
     if (!session.LoadLevel(level, false, nullptr, seed + static_cast<uint64_t>(i), report.error))
       return report;
     const RunResult r = PlayRun(session);
@@ -110,6 +110,33 @@ std::string ReportJson(const AutoplayReport& r) {
   j["levelsPerCpuSecond"] = r.levelsPerCpuSecond;
   if (r.unfinished) j["unfinished"] = r.unfinished;
   j["starlessWins"] = r.starlessWins;
+  return j.dump();
+}
+
+ModeComparison CompareModes(const std::string& level, int runs, uint64_t seed) {
+  ModeComparison c;
+  c.normal = Autoplay(level, runs, seed, false);
+  c.fast = Autoplay(level, runs, seed, true);
+  const double p = (c.normal.winRate + c.fast.winRate) / 2;
+  // Two standard errors of the difference of two win rates over `runs` runs each, at least one
+  // run's worth: a larger gap is more than the luck of the seeds.
+  c.noise = std::max(2 * std::sqrt(2 * p * (1 - p) / std::max(1, runs)), 1.0 / std::max(1, runs));
+  c.agrees = std::abs(c.normal.winRate - c.fast.winRate) <= c.noise;
+  return c;
+}
+
+std::string ComparisonJson(const ModeComparison& c) {
+  nlohmann::ordered_json j;
+  j["level"] = c.normal.level;
+  j["runs"] = c.normal.runs;
+  j["winRate"] = c.normal.winRate;
+  j["fastWinRate"] = c.fast.winRate;
+  j["avgStars"] = c.normal.avgStars;
+  j["fastAvgStars"] = c.fast.avgStars;
+  j["levelsPerCpuSecond"] = c.normal.levelsPerCpuSecond;
+  j["fastLevelsPerCpuSecond"] = c.fast.levelsPerCpuSecond;
+  j["noise"] = Rounded(c.noise, 3);
+  j["agrees"] = c.agrees;
   return j.dump();
 }
 

@@ -34,9 +34,20 @@ struct RunResult {
 // player policy, declining the offer to continue.
 RunResult PlayRun(Session& session, float capSeconds = kRunCapSeconds);
 
-// Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i.
-AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed);
+// Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i;
+// `fast` advances the game clock by kFastFrame a frame instead of kFrame.
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast = false);
 std::string ReportJson(const AutoplayReport& r);
+
+// The same runs in the normal and the fast mode, and whether their win rates agree within the
+// noise of that many runs.
+struct ModeComparison {
+  AutoplayReport normal, fast;
+  double noise = 0;  // the largest win-rate gap still put down to the seeds
+  bool agrees = false;
+};
+ModeComparison CompareModes(const std::string& level, int runs, uint64_t seed);
+std::string ComparisonJson(const ModeComparison& c);
 
 // The levels of the map (1 and up; level 0 is the showcase the map never opens), as resource
 // names in number order.

@@ -3,7 +3,7 @@
 //
 //   prismdrop-sim [--assets DIR] SCENARIO.txt
 //   prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) [--runs N] [--seed S]
-//                 [--require-wins]
+//                 [--require-wins] [--fast | --compare-fast]
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -20,7 +20,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: prismdrop-sim [--assets DIR] SCENARIO.txt\n"
                "       prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) "
-               "[--runs N] [--seed S] [--require-wins]\n";
+               "[--runs N] [--seed S] [--require-wins] [--fast | --compare-fast]\n";
   return 2;
 }
 
@@ -38,7 +38,7 @@ bool WinsRequired(const sim::AutoplayReport& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool autoplay = false, all = false, requireWins = false;
+  bool autoplay = false, all = false, requireWins = false, fast = false, compare = false;
   int runs = 100;
   uint64_t seed = 1;
   std::vector<std::string> levels;
@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
       autoplay = true;
     } else if (flags.Switch("--all")) {
       all = true;
+    } else if (flags.Switch("--fast")) {
+      fast = true;
+    } else if (flags.Switch("--compare-fast")) {
+      compare = true;
     } else if (flags.Switch("--require-wins")) {
       requireWins = true;
     } else if (flags.Text("--level", text)) {
@@ -73,10 +77,21 @@ int main(int argc, char** argv) {
     const auto shipped = sim::ShippedLevels();
     levels.insert(levels.end(), shipped.begin(), shipped.end());
   }
-  if (levels.empty() || !scenario.empty()) return Usage();
+  if (levels.empty() || !scenario.empty() || (fast && compare)) return Usage();
   int status = 0;
   for (const std::string& level : levels) {
-    const sim::AutoplayReport report = sim::Autoplay(level, runs, seed);
+    if (compare) {
+      const sim::ModeComparison c = sim::CompareModes(level, runs, seed);
+      if (!c.normal.error.empty() || !c.fast.error.empty()) {
+        std::cerr << "prismdrop-sim: " << level << ": " << c.normal.error << c.fast.error << "\n";
+        status = 1;
+        continue;
+      }
+      std::cout << sim::ComparisonJson(c) << std::endl;
+      if (!c.agrees) status = 1;
+      continue;
+    }
+    const sim::AutoplayReport report = sim::Autoplay(level, runs, seed, fast);
     if (!report.error.empty()) {
       std::cerr << "prismdrop-sim: " << level << ": " << report.error << "\n";
       status = 1;

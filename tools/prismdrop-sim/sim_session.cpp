@@ -56,7 +56,7 @@ TargetRecord GoalRecord(const GoalSpec& g) {
   return r;
 }
 
-Session::Session() = default;
+Session::Session(float frame) : frame_(frame) {}
 Session::~Session() {
   lm_ = nullptr;
   world_.reset();
@@ -152,10 +152,10 @@ bool Session::Prepare(const LevelSource& source, uint64_t seed, std::string& err
       lm_->targetObject.push_back(TargetObject::FromRecord(r));
   }
   lm_->gameStatus(GameState::WaitForPopup);
-  const int limit = static_cast<int>(kPrepareLimitSeconds / kFrame);
+  const int limit = static_cast<int>(kPrepareLimitSeconds / frame_);
   for (int i = 0; i < limit; ++i) {
     if (lm_->gameStatus() == GameState::Playing && !lm_->DragBlocked()) break;
-    world_->RunFrames(1, kFrame);
+    world_->RunFrames(1, frame_);
   }
   if (lm_->gameStatus() != GameState::Playing || lm_->DragBlocked()) {
     error = "level " + name + " did not reach Playing (status " +
@@ -173,7 +173,7 @@ void Session::FitCamera() {
 
 bool Session::PlaceBoard(const std::vector<std::vector<PieceToken>>& layout, std::string& error) {
   if (!::PlaceBoard(*lm_, layout, error)) return false;
-  world_->RunFrames(1, kFrame);
+  world_->RunFrames(1, frame_);
   FinishPlacement(*lm_);
   return true;
 }
@@ -194,19 +194,20 @@ bool Session::CellCheck(int col, int row, std::string& error) const {
 bool Session::Swap(int col, int row, Direction dir, std::string& error) {
   if (!CellCheck(col, row, error)) return false;
   const engine::Vector3 from = CellWorld(col, row);
-  return DragFinger(*world_, from, NeighbourPoint(*lm_, from, dir));
+  return DragFinger(*world_, from, NeighbourPoint(*lm_, from, dir), frame_);
 }
 
-bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to) {
+bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to,
+                float frame) {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return false;
   world.TouchDownAtWorld(from);
-  world.RunFrames(1, kFrame);
+  world.RunFrames(1, frame);
   const engine::Vector3 screen = cam->WorldToScreenPoint(to);
   world.TouchMove({screen.x, screen.y});
-  world.RunFrames(1, kFrame);
+  world.RunFrames(1, frame);
   world.TouchUpAtWorld(to);
-  world.RunFrames(1, kFrame);
+  world.RunFrames(1, frame);
   return true;
 }
 
@@ -242,7 +243,7 @@ bool Session::Finger(bool down, int col, int row, float dx, float dy, std::strin
     world_->TouchDownAtWorld(at);
   else
     world_->TouchUpAtWorld(at);
-  world_->RunFrames(1, kFrame);
+  world_->RunFrames(1, frame_);
   return true;
 }
 
@@ -258,7 +259,7 @@ bool Session::PopupButton(const std::string& name, std::string& error) {
   }
   if (name == "continue") lm_->AddLimit(lm_->ExtraFailedMoves, lm_->ExtraFailedSecs);
   lm_->gameStatus(name == "pause" ? GameState::Pause : GameState::Playing);
-  world_->RunFrames(1, kFrame);
+  world_->RunFrames(1, frame_);
   return true;
 }
 
@@ -271,11 +272,11 @@ bool Session::IsQuiet() {
 }
 
 bool Session::RunUntilQuiet(float limitSeconds) {
-  const int limit = static_cast<int>(limitSeconds / kFrame);
+  const int limit = static_cast<int>(limitSeconds / frame_);
   for (int i = 0; i < limit; ++i) {
     if (IsQuiet()) return true;
     lastStatus_ = lm_->gameStatus();
-    world_->RunFrames(1, kFrame);
+    world_->RunFrames(1, frame_);
   }
   return IsQuiet();
 }
@@ -283,12 +284,12 @@ bool Session::RunUntilQuiet(float limitSeconds) {
 void Session::Frames(int n) {
   for (int i = 0; i < n; ++i) {
     lastStatus_ = lm_->gameStatus();
-    world_->RunFrames(1, kFrame);
+    world_->RunFrames(1, frame_);
   }
 }
 
 void Session::Seconds(float t) {
-  Frames(static_cast<int>(t / kFrame + 0.5f));
+  Frames(static_cast<int>(t / frame_ + 0.5f));
 }
 
 std::string Session::StateJson() const {

@@ -16,12 +16,16 @@
 namespace sim {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+// The frame of the fast autoplay mode: every animation and wait of the level code follows game
+// time, so a coarser clock plays the same rules in a sixth of the frames.
+inline constexpr float kFastFrame = 0.1f;
 // A `run` gives up after this much game time.
 inline constexpr float kRunLimitSeconds = 600.0f;
 
 // A finger pressed at world point `from`, moved to `to` and lifted there, a frame for each, as a
 // player drags a piece; false without a main camera.
-bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to);
+bool DragFinger(engine::testing::TestWorld& world, engine::Vector3 from, engine::Vector3 to,
+                float frame = kFrame);
 
 // A goal given on its own: its kind, count and the colour (COLLECT) or ingredient (1 or 2).
 struct GoalSpec {
@@ -34,7 +38,8 @@ TargetRecord GoalRecord(const GoalSpec& g);
 
 class Session {
  public:
-  Session();
+  // `frame` is the game time each frame advances by (kFrame, or kFastFrame for fast autoplay).
+  explicit Session(float frame = kFrame);
   ~Session();
 
   // Starts the engine afresh with `seed` and prepares the level: `name` is a resource name
@@ -70,6 +75,7 @@ class Session {
   bool IsQuiet();
   void Frames(int n);
   void Seconds(float t);
+  float frame() const { return frame_; }
 
   // The state as one JSON object (the `print` line).
   std::string StateJson() const;
@@ -93,6 +99,7 @@ class Session {
   std::unique_ptr<engine::testing::TestWorld> world_;
   LevelManager* lm_ = nullptr;
   GameState lastStatus_ = GameState::Map;
+  float frame_ = kFrame;
 };
 
 }  // namespace sim
