@@ -1,0 +1,72 @@
+// prismdrop-levelgen: generates a level from a request file and tunes it with the autoplay bot.
+//
+//   prismdrop-levelgen [--assets DIR] [--seed S] REQUEST.txt LEVEL.txt TARGETS.json
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/resources.h"
+#include "engine/core/whole_number.h"
+#include "tools/prismdrop-levelgen/levelgen.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: prismdrop-levelgen [--assets DIR] [--seed S] REQUEST.txt LEVEL.txt "
+               "TARGETS.json\n";
+  return 2;
+}
+
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) std::cerr << "prismdrop-levelgen: cannot write " << path << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t seed = 1;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--assets" && i + 1 < argc) {
+      engine::Resources::SetRoot(argv[++i]);
+    } else if (arg == "--seed" && i + 1 < argc) {
+      const auto s = engine::ParseWholeNumber<uint64_t>(argv[++i]);
+      if (!s) return Usage();
+      seed = *s;
+    } else if (arg.starts_with("--")) {
+      return Usage();
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 3) return Usage();
+  std::ifstream in(files[0], std::ios::binary);
+  if (!in.is_open()) {
+    std::cerr << "prismdrop-levelgen: cannot read " << files[0] << "\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error, log;
+  const auto request = levelgen::ParseRequest(text.str(), error);
+  if (!request) {
+    std::cerr << "prismdrop-levelgen: " << files[0] << ": " << error << "\n";
+    return 2;
+  }
+  const auto level = levelgen::Generate(*request, seed, log, error);
+  std::cerr << log;
+  if (!level) {
+    std::cerr << "prismdrop-levelgen: " << error << "\n";
+    return 1;
+  }
+  if (!Write(files[1], level->text) || !Write(files[2], levelgen::TargetsJson(level->goals)))
+    return 1;
+  std::cout << "{\"winRate\":" << level->winRate << ",\"starlessWins\":" << level->starlessWins
+            << "}" << std::endl;
+  return 0;
+}
