@@ -1,13 +1,15 @@
 #!/bin/sh
 # Writes the table of the shipped levels into assets/Levels/README.md: for every level its goal,
-# its limit, and the autoplay bot's win rate and average stars over RUNS runs (seeds 1 .. RUNS, so
-# the table comes out the same every time for the same levels and code). Fails, naming the level,
-# when a bot win ended without a star.
+# its limit, its obstacles, and the autoplay bot's win rate and average stars over RUNS runs
+# (seeds 1 .. RUNS, in the bot's fast mode, so the table comes out the same every time for the
+# same levels and code), and the plot of the win rates, assets/Levels/win-rate.png. Fails, naming
+# the level, when a bot win ended without a star or a win rate leaves the difficulty curve's
+# bounds (90 % for levels 1 to 15, 20 % for every level).
 #
 #   tools/level-table.sh [BUILD_DIR] [RUNS]        defaults: build, 200
 #
 # Needs BUILD_DIR/bin/prismdrop-sim (ninja -C BUILD_DIR prismdrop-sim). Levels run in parallel,
-# one per processor, or JOBS at a time when set (JOBS=2 tools/level-table.sh).
+# one per processor up to 4, or JOBS at a time when set (JOBS=2 tools/level-table.sh).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,10 +34,11 @@ numbers=$(ls "$LEVELS" | sed -n 's/^\([0-9][0-9]*\)\.txt$/\1/p' | sort -n | awk 
 [ -n "$numbers" ] || { echo "level-table: no levels in $LEVELS" >&2; exit 1; }
 
 # One JSON line per level: {"level":"Levels/3","runs":200,"winRate":0.9,"avgStars":2.1,...}
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+cpus=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$((cpus < 4 ? cpus : 4))}
 case $jobs in '' | 0 | *[!0-9]*) echo "level-table: JOBS must be a whole number above 0" >&2; exit 2 ;; esac
 echo "$numbers" | xargs -P "$jobs" -I {} sh -c \
-  '"$1" --assets "$2" --autoplay --level Levels/{} --runs "$3" --seed 1 > "$4/{}.json"' \
+  '"$1" --assets "$2" --autoplay --fast --level Levels/{} --runs "$3" --seed 1 > "$4/{}.json"' \
   sh "$SIM" "$ROOT/assets" "$RUNS" "$work"
 
 # The goal and limit of a level file, as table cells: "collect 20 orange, 15 green | 25 moves".
@@ -49,7 +52,10 @@ describe() {
     /^COLLECT COUNT / { n = split($3, counts, "/") }
     /^COLLECT ITEMS / { split($3, items, "/") }
     /^[0-9][0-9]/    { for (i = 1; i <= NF; i++) {
-                         c = substr($i, 1, 1); if (c == "2") blocks += 1; if (c == "5") blocks += 2 } }
+                         c = substr($i, 1, 1); if (c == "2") blocks += 1; if (c == "5") blocks += 2
+                         o = substr($i, 2, 1)
+                         if (c != "0" && c != "3" && c != "4" && c != "6" && c != "7")
+                           seen[o == "3" ? 1 : o == "4" ? 2 : o == "6" ? 3 : o == "7" ? 4 : 0]++ } }
     END {
       if (mode == 0) goal = "score " score
       else if (mode == 3) goal = "clear " blocks " block layers"
@@ -59,7 +65,11 @@ describe() {
           goal = goal (i > 1 ? ", " : "") counts[i] " " (mode == 1 ? colour[items[i]] : \
                  (counts[i] == 1 ? ingredient[items[i]] : ingredients[items[i]]))
       }
-      printf "%s | %s", goal, (kind == 1 ? limit " s" : limit " moves")
+      split("wire solid indestructible thriving", kinds, " ")
+      for (k = 1; k <= 4; k++)
+        if (seen[k]) obstacles = obstacles (obstacles ? ", " : "") seen[k] " " kinds[k]
+      printf "%s | %s | %s", goal, (kind == 1 ? limit " s" : limit " moves"),
+             (obstacles ? obstacles : "none")
     }' "$1"
 }
 
@@ -67,13 +77,14 @@ field() { sed -n "s/.*\"$1\":\([0-9.]*\).*/\1/p" "$2"; }
 
 {
   echo "$START"
-  echo "| level | goal | limit | bot wins | bot stars |"
-  echo "|---:|---|---|---:|---:|"
+  echo "| level | goal | limit | obstacles (cells) | bot wins | bot stars |"
+  echo "|---:|---|---|---|---:|---:|"
   for n in $numbers; do
     out=$work/$n.json
     win=$(field winRate "$out")
     stars=$(field avgStars "$out")
     [ -n "$win" ] || { echo "level-table: level $n: $(cat "$out")" >&2; exit 1; }
+    echo "$n $win" >> "$work/rates.txt"
     printf '| %s | %s | %s %% | %s |\n' "$n" "$(describe "$LEVELS/$n.txt")" \
       "$(awk -v w="$win" 'BEGIN { printf "%.1f", w * 100 }')" "$stars"
   done
@@ -86,7 +97,9 @@ awk -v table="$work/table.md" -v start="$START" -v end="$END" '
   $0 == end   { skip = 0; next }
   !skip' "$README" > "$work/README.md"
 cp "$work/README.md" "$README"
-echo "level-table: $(echo "$numbers" | wc -l) levels, $RUNS runs each, written to $README"
+python3 "$ROOT/tools/level-plot.py" "$work/rates.txt" "$LEVELS/win-rate.png"
+echo "level-table: $(echo "$numbers" | wc -l) levels, $RUNS runs each, written to $README" \
+  "and $LEVELS/win-rate.png"
 
 # A win without a star leaves the next level locked on the map: the level's first star score
 # must come down until every bot win earns one.
@@ -98,4 +111,13 @@ for n in $numbers; do
     status=1
   fi
 done
+# The difficulty curve's bounds: the first levels teach and must be won nearly always, and no
+# level may be so hard that the bot wins fewer than one run in five.
+while read -r n win; do
+  floor=$([ "$n" -le 15 ] && echo 0.9 || echo 0.2)
+  if awk -v w="$win" -v f="$floor" 'BEGIN { exit !(w < f) }'; then
+    echo "level-table: level $n: bot win rate $win is below the curve's bound $floor" >&2
+    status=1
+  fi
+done < "$work/rates.txt"
 exit $status
