@@ -2,7 +2,7 @@
 # Writes the table of the shipped levels into assets/Levels/README.md: for every level its goal,
 # its limit, its obstacles, and the autoplay bot's win rate and average stars over RUNS runs
 # (seeds 1 .. RUNS, in the bot's fast mode, so the table comes out the same every time for the
-# same levels and code), and the plot of the win rates, assets/Levels/win-rate.png. Fails, naming
+# same levels and code), and the plot of the win rates, docs/level-win-rate.png (kept out of the game data). Fails, naming
 # the level, when a bot win ended without a star or a win rate leaves the difficulty curve's
 # bounds (90 % for levels 1 to 15, 20 % for every level).
 #
@@ -97,9 +97,9 @@ awk -v table="$work/table.md" -v start="$START" -v end="$END" '
   $0 == end   { skip = 0; next }
   !skip' "$README" > "$work/README.md"
 cp "$work/README.md" "$README"
-python3 "$ROOT/tools/level-plot.py" "$work/rates.txt" "$LEVELS/win-rate.png"
+python3 "$ROOT/tools/level-plot.py" "$work/rates.txt" "$ROOT/docs/level-win-rate.png"
 echo "level-table: $(echo "$numbers" | wc -l) levels, $RUNS runs each, written to $README" \
-  "and $LEVELS/win-rate.png"
+  "and $ROOT/docs/level-win-rate.png"
 
 # A win without a star leaves the next level locked on the map: the level's first star score
 # must come down until every bot win earns one.
