@@ -2,9 +2,9 @@
 # Writes the table of the shipped levels into assets/Levels/README.md: for every level its goal,
 # its limit, its obstacles, and the autoplay bot's win rate and average stars over RUNS runs
 # (seeds 1 .. RUNS, in the bot's fast mode, so the table comes out the same every time for the
-# same levels and code), and the plot of the win rates, docs/level-win-rate.png (kept out of the game data). Fails, naming
-# the level, when a bot win ended without a star or a win rate leaves the difficulty curve's
-# bounds (90 % for levels 1 to 15, 20 % for every level).
+# same levels and code), and the plot of the win rates, docs/level-win-rate.png (kept out of the
+# game data). Fails, naming the level, when a bot win ended without a star or a win rate leaves
+# the difficulty curve's bounds (90 % for levels 1 to 15, 20 % for every level).
 #
 #   tools/level-table.sh [BUILD_DIR] [RUNS]        defaults: build, 200
 #
