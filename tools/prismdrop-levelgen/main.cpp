@@ -5,8 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/command_flags.h"
 #include "engine/core/resources.h"
-#include "engine/core/whole_number.h"
 #include "tools/prismdrop-levelgen/levelgen.h"
 
 namespace {
@@ -30,30 +30,29 @@ bool Write(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
   uint64_t seed = 1;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--assets" && i + 1 < argc) {
-      engine::Resources::SetRoot(argv[++i]);
-    } else if (arg == "--seed" && i + 1 < argc) {
-      const auto s = engine::ParseWholeNumber<uint64_t>(argv[++i]);
-      if (!s) return Usage();
-      seed = *s;
-    } else if (arg.starts_with("--")) {
-      return Usage();
+  engine::CommandFlags flags(argc, argv);
+  std::string text;
+  while (flags.More()) {
+    if (flags.Text("--assets", text)) {
+      engine::Resources::SetRoot(text);
+    } else if (flags.Number("--seed", seed)) {
+    } else if (flags.Plain(text)) {
+      files.push_back(text);
     } else {
-      files.push_back(arg);
+      return Usage();
     }
   }
+  if (!flags.ok()) return Usage();
   if (files.size() != 3) return Usage();
   std::ifstream in(files[0], std::ios::binary);
   if (!in.is_open()) {
     std::cerr << "prismdrop-levelgen: cannot read " << files[0] << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::ostringstream requestText;
+  requestText << in.rdbuf();
   std::string error, log;
-  const auto request = levelgen::ParseRequest(text.str(), error);
+  const auto request = levelgen::ParseRequest(requestText.str(), error);
   if (!request) {
     std::cerr << "prismdrop-levelgen: " << files[0] << ": " << error << "\n";
     return 2;
