@@ -28,6 +28,7 @@ ALLOWED = {
     "engine/graphics/text_rasterizer.cpp": "the platform's font, used when the data carries none",
     "session/player_id_store.cpp": "the device id in the data folder",
     "net/server_settings.cpp": "the certificate file the server settings name",
+    "tools/prismdrop-levelgen/main.cpp": "generation requests a developer names on the command line",
     "tools/prismdrop-level/main.cpp": "level files a developer names on the command line",
     "tools/prismdrop-sim/sim_session.cpp": "a level file a developer names on the command line",
     "tools/prismdrop-sim/scenario.cpp": "scenario scripts named on the command line",
