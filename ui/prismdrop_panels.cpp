@@ -209,5 +209,8 @@ int main(int argc, char** argv) {
         }},
        2.5f);
   fs::remove_all(data, ec);
+  // The scene goes before the display it draws on: nothing of it is left allocated at exit.
+  engine::World::Reset();
+  engine::Resources::ClearCache();
   return failures == 0 ? 0 : 1;
 }
