@@ -355,32 +355,7 @@ void LevelManager::HandleKeys() {
 }
 
 void LevelManager::HandleTouches() {
-  if (engine::Input::GetMouseButtonDown(0)) {
-    OnStartPlay.Invoke();
-    const engine::Vector3 world = GetMousePosition();
-    Item* piece = PieceUnder(world);
-    // Once the limit is used up no new move starts, until the end of the level is decided.
-    if (!piece || DragBlocked() || Limit <= 0 || gameStatus() != GameState::Playing) return;
-    const ItemsTypes kind = piece->currentType;
-    SoundBase* sounds = SoundBase::Instance.get();
-    if (ActivatedBoost() == BoostType::Bomb && kind != ItemsTypes::BOMB &&
-        kind != ItemsTypes::INGREDIENT) {
-      SoundBase::PlayOneShot(sounds ? sounds->boostBomb : nullptr);
-      DragBlocked(true);
-      ActivatedBoost(BoostType::None);
-      SpawnBoostEffect("Prefabs/Effects/bomb", BoostType::Bomb, *piece);
-    } else if (ActivatedBoost() == BoostType::Random_color && kind != ItemsTypes::BOMB) {
-      SoundBase::PlayOneShot(sounds ? sounds->boostColorReplace : nullptr);
-      DragBlocked(true);
-      ActivatedBoost(BoostType::None);
-      SpawnBoostEffect("Prefabs/Effects/random_color_item", BoostType::Random_color, *piece);
-    } else if (piece->square && piece->square->type != SquareTypes::WIREBLOCK) {
-      piece->dragThis = true;
-      piece->mousePos = world;
-      piece->deltaPos = {};
-      dragItem_ = piece;
-    }
-  }
+  if (engine::Input::GetMouseButtonDown(0)) TouchDown();
   if (engine::Input::GetMouseButtonUp(0)) {
     if (Item* piece = PieceUnder(GetMousePosition())) {
       piece->dragThis = false;
@@ -390,6 +365,35 @@ void LevelManager::HandleTouches() {
     // it was lifted still counts for a swap the last move of the finger made.
     if (Item* held = dragItem_.get(); held && held->dragThis) held->DragUpdate();
     ReleaseDrag();
+  }
+}
+
+void LevelManager::TouchDown() {
+  OnStartPlay.Invoke();
+  // A new touch begins a new drag: no piece stays held from an earlier one.
+  ReleaseDrag();
+  const engine::Vector3 world = GetMousePosition();
+  Item* piece = PieceUnder(world);
+  // Once the limit is used up no new move starts, until the end of the level is decided.
+  if (!piece || DragBlocked() || Limit <= 0 || gameStatus() != GameState::Playing) return;
+  const ItemsTypes kind = piece->currentType;
+  SoundBase* sounds = SoundBase::Instance.get();
+  if (ActivatedBoost() == BoostType::Bomb && kind != ItemsTypes::BOMB &&
+      kind != ItemsTypes::INGREDIENT) {
+    SoundBase::PlayOneShot(sounds ? sounds->boostBomb : nullptr);
+    DragBlocked(true);
+    ActivatedBoost(BoostType::None);
+    SpawnBoostEffect("Prefabs/Effects/bomb", BoostType::Bomb, *piece);
+  } else if (ActivatedBoost() == BoostType::Random_color && kind != ItemsTypes::BOMB) {
+    SoundBase::PlayOneShot(sounds ? sounds->boostColorReplace : nullptr);
+    DragBlocked(true);
+    ActivatedBoost(BoostType::None);
+    SpawnBoostEffect("Prefabs/Effects/random_color_item", BoostType::Random_color, *piece);
+  } else if (piece->square && piece->square->type != SquareTypes::WIREBLOCK) {
+    piece->dragThis = true;
+    piece->mousePos = world;
+    piece->deltaPos = {};
+    dragItem_ = piece;
   }
 }
 

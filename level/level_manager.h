@@ -273,6 +273,8 @@ class LevelManager : public engine::Component, public LevelDefinition {
   engine::Routine TimeTick();
   // Touch handling of one frame.
   void HandleTouches();
+  // A finger put down: the armed boost fires on the piece under it, or the piece is picked up.
+  void TouchDown();
   // Lets go of the held piece: on every release of the finger, wherever it is, and whenever play
   // stops or a popup is open, so that no later touch can finish a swap the finger left.
   void ReleaseDrag();
