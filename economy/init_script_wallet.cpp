@@ -13,6 +13,7 @@
 #include "engine/graphics/ui_input.h"
 #include "level/level_manager.h"
 #include "net/server_api.h"
+#include "session/offline_session.h"
 #include "ui/notice.h"
 
 namespace {
@@ -74,6 +75,7 @@ void UploadEconomyRecord() {
     return;
   }
   ServerApi::Instance->UpdateUserData();
+  OfflineSession::StoreRecord();  // the device's copy follows what the server has
 }
 
 void InitScript::ReportAndUpload() {
@@ -130,6 +132,7 @@ void InitScript::SpendBoost(BoostType boostType) {
     ReportAndUpload();
   } catch (const ServerError& error) {
     engine::LogWarning("ECONOMY: boost use kept on the device: ", error.what());
+    OfflineSession::StoreRecord();
   }
 }
 

@@ -31,6 +31,9 @@ class ServerApi {
   // the four stubs (echo, auth, game play, mission). Repeated calls do nothing.
   void Init();
   bool isInit() const { return isInit_; }
+  // The sign-in that renews the session when the server refuses it. A start-up that plays
+  // without the server sets it, so that the first call once the server is back signs in.
+  void RenewWith(GameServerAuth::LoginRequest signIn) { signIn_ = std::move(signIn); }
   const std::string& url() const { return _url; }
 
   // Each call below sends its request once and returns the reply. A failed call (before Init,

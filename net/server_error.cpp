@@ -43,3 +43,16 @@ ServerError::ServerError(std::string call, grpc::StatusCode code, std::string de
       call_(std::move(call)),
       code_(code),
       detail_(std::move(detail)) {}
+
+bool IsUnreachable(grpc::StatusCode code) {
+  switch (code) {
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+    case grpc::StatusCode::CANCELLED:
+    case grpc::StatusCode::UNKNOWN:
+    case grpc::StatusCode::RESOURCE_EXHAUSTED:
+      return true;
+    default:
+      return false;
+  }
+}

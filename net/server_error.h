@@ -27,3 +27,8 @@ class ServerError : public std::runtime_error {
 // Upper-case name of a status code as gRPC writes it ("UNAVAILABLE"); "CODE_<n>" for a number
 // outside the known range.
 std::string StatusCodeName(grpc::StatusCode code);
+
+// Whether a call failed for want of the server (unreachable, cut off, too slow, overloaded)
+// rather than by its answer: the kind of failure that playing on without the server, or a
+// retry later, can get over.
+bool IsUnreachable(grpc::StatusCode code);

@@ -36,6 +36,18 @@ void SendPending(ServerApi& api, std::vector<StageResult>& pending) {
 
 }  // namespace
 
+void SendPendingStageResults(ServerApi& api) {
+  std::vector<StageResult> pending = LoadPendingStageResults();
+  const size_t before = pending.size();
+  try {
+    SendPending(api, pending);
+  } catch (const ServerError&) {
+    if (pending.size() != before) StorePendingStageResults(pending);
+    throw;
+  }
+  if (pending.size() != before) StorePendingStageResults(pending);
+}
+
 void GamState::checkResult(uint32_t stage, uint32_t score, uint32_t star) {
   engine::Log("checkResult", stage, "/", score, "/", star, "/");
   std::vector<StageResult> pending = LoadPendingStageResults();

@@ -29,3 +29,9 @@ void MergeStageResult(std::vector<StageResult>& results, const StageResult& resu
 std::vector<StageResult> LoadPendingStageResults();
 // Stores `results` (an empty list removes the key) and saves the settings.
 void StorePendingStageResults(const std::vector<StageResult>& results);
+
+class ServerApi;
+// Sends the waiting results to the server, oldest first, and stores what is left. The server
+// keeps a level's best, so a result sent again after a lost reply changes nothing there. Raises
+// the first failure (the result it failed on stays waiting).
+void SendPendingStageResults(ServerApi& api);

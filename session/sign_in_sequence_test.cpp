@@ -16,12 +16,16 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/button.h"
 #include "engine/graphics/graphics_components.h"
+#include "engine/graphics/text.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
 #include "session/example_api.h"
+#include "session/offline_session.h"
+#include "session/pending_stage_results.h"
 #include "session/session_components.h"
 #include "session/testing/session_fixture.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -63,6 +67,28 @@ class SignInTest : public SessionFixture {
     button = engine::GameObject::Create("Play");
     loading = engine::GameObject::Create("Loading", button);
     loading->SetActive(false);
+    engine::GameObject::Create("Label", button)->AddComponent<engine::Text>()->text = "Play";
+  }
+  // The server takes level results only with the session token, as the real one does.
+  void ReportsNeedTheSessionToken() {
+    server.SetStageInfo.answer = [](const User::SetStageInfoReq& request,
+                                    User::SetStageInfoReply* reply) {
+      if (request.token() != kToken) return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "");
+      reply->set_success(true);
+      return grpc::Status::OK;
+    };
+  }
+  // The level results the server took (sent with the session token), by stage.
+  std::vector<uint32_t> StagesTaken() const {
+    std::vector<uint32_t> stages;
+    for (const auto& request : server.SetStageInfo.Requests())
+      if (request.token() == kToken) stages.push_back(request.stage_num());
+    return stages;
+  }
+  // What the play button says it does next.
+  std::string Label() const {
+    const engine::GameObject* label = button ? button->FindChild("Label") : nullptr;
+    return label ? label->GetComponent<engine::Text>()->text : std::string();
   }
   bool LoadingShown() const {
     const engine::GameObject* shown = loading.get();
@@ -178,6 +204,7 @@ TEST_F(SignInTest, ARefusedSignInStoresNothingAndStaysOnTheStartScreen) {
     log.Clear();
     ASSERT_TRUE(Press());
     EXPECT_EQ(engine::Settings::GetString(kUserIdKey), c.returning ? "user-77" : "");
+    EXPECT_EQ(Notice::CurrentText(), c.returning ? kUnknownDeviceNotice : kSignInRefusedNotice);
     EXPECT_FALSE(LoadingShown());
     EXPECT_TRUE(log.Contains(c.returning ? "Login success : false" : "Register success : false"));
     EXPECT_NE(ActiveOrPendingScene(), "game");
@@ -189,8 +216,9 @@ TEST_F(SignInTest, ARefusedSignInStoresNothingAndStaysOnTheStartScreen) {
 TEST_F(SignInTest, AFirstSignInThatBreaksOffRestoresTheProgressOnTheNextPress) {
   PlatformSignedIn();
   server.GetMissionInfo.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "connection reset");
-  EXPECT_FALSE(Press());
+  EXPECT_TRUE(Press());
   EXPECT_TRUE(log.Contains("UNAVAILABLE"));
+  EXPECT_EQ(Notice::CurrentText(), kCantReachServerNotice);
   EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
   EXPECT_EQ(engine::Settings::GetInt(kRestorePendingKey), 1);
   EXPECT_FALSE(LoadingShown());  // the indicator does not stay up after a failure
@@ -205,15 +233,94 @@ TEST_F(SignInTest, AFirstSignInThatBreaksOffRestoresTheProgressOnTheNextPress) {
   EXPECT_EQ(ActiveOrPendingScene(), "game");
 }
 
-TEST_F(SignInTest, ADownServerEndsTheHandlerAndTheGameGoesOn) {
+// A first sign-in needs the server: without one the player is told so and the button reads
+// "Retry"; the same button signs in once the server is up.
+TEST_F(SignInTest, AFirstSignInWithNoServerSaysSoAndRetryWorksOnceItIsUp) {
   PlatformSignedIn();
   UseServerAt(DeadAddress());
-  EXPECT_FALSE(Press());
-  EXPECT_TRUE(log.Contains("StartPlayButton.Play on \"Play\""));
+  EXPECT_TRUE(Press());
   EXPECT_TRUE(log.Contains("UNAVAILABLE"));
+  EXPECT_EQ(Notice::CurrentText(), kCantReachServerNotice);
+  EXPECT_EQ(Label(), "Retry");
   EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "");
+  EXPECT_FALSE(OfflineSession::active());
   RunFrames(2);  // frames keep running
   EXPECT_NE(ActiveOrPendingScene(), "game");
+
+  UseServerAt(server.address());
+  ASSERT_TRUE(Press());
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+}
+
+// After a first sign-in the device plays without the server: a later start that cannot reach
+// it opens the game from the stored record; a level won meanwhile waits on the device and is
+// sent at the next sign-in that reaches the server.
+TEST_F(SignInTest, AReturningDeviceWithTheServerDownPlaysOfflineAndSendsItsResultsLater) {
+  PlatformSignedIn();
+  ReportsNeedTheSessionToken();
+  ASSERT_TRUE(Press());  // the first sign-in: 55 gems and 1/2/3 boosts, kept on the device
+  GamState::Reset();
+  GamState::BuildStateTable();
+  UseServerAt(server.address());  // a new start of the game
+  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
+  MakeStartScreen();
+  ASSERT_TRUE(Press());
+  EXPECT_TRUE(OfflineSession::active());
+  EXPECT_EQ(GamState::G_Gems, 55u);
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 1u);
+  EXPECT_EQ(GamState::Item_Packages, 3u);
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+
+  // Offline, the result of a won level is kept.
+  EXPECT_THROW(GamState::checkResult(5, 900, 2), ServerError);
+  EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "5/900/2");
+
+  server.Login.status = grpc::Status::OK;
+  MakeStartScreen();
+  ASSERT_TRUE(Press());
+  EXPECT_FALSE(OfflineSession::active());
+  EXPECT_THAT(StagesTaken(), ElementsAre(5u)) << "one report, at the sign-in";
+  EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
+}
+
+// A start without the server renews the session on its first call once the server is back.
+TEST_F(SignInTest, AnOfflineStartSignsInOnItsFirstCallOnceTheServerIsBack) {
+  PlatformSignedIn();
+  ASSERT_TRUE(Press());
+  UseServerAt(server.address());
+  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
+  MakeStartScreen();
+  ASSERT_TRUE(Press());
+  ASSERT_TRUE(OfflineSession::active());
+
+  server.Login.status = grpc::Status::OK;
+  ReportsNeedTheSessionToken();
+  GamState::checkResult(6, 700, 1);
+  EXPECT_THAT(StagesTaken(), ElementsAre(6u));
+  EXPECT_EQ(server.Login.LastRequest().google_id(), kPlatformId);
+  EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
+}
+
+// A server that no longer knows this device: the player is asked, and the next press starts a
+// new game on it that keeps the stars the device holds.
+TEST_F(SignInTest, AServerThatForgotTheDeviceOffersANewGameThatKeepsTheLocalStars) {
+  PlatformSignedIn();
+  engine::Settings::SetString(kUserIdKey, "user-old");
+  engine::Settings::SetInt("Level.003.StarsCount", 1);
+  server.Login.reply.set_success(false);
+  ASSERT_TRUE(Press());
+  EXPECT_EQ(Notice::CurrentText(), kUnknownDeviceNotice);
+  EXPECT_EQ(Label(), "New game");
+  EXPECT_NE(ActiveOrPendingScene(), "game");
+
+  ASSERT_TRUE(Press());
+  EXPECT_THAT(server.Calls(),
+              ElementsAre("Login", "Register", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");
+  EXPECT_EQ(engine::Settings::GetInt("Level.003.StarsCount"), 1) << "the device's stars stay";
+  EXPECT_FALSE(engine::Settings::HasKey(kRestorePendingKey));
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
 }
 
 TEST_F(SignInTest, NeitherTheTokenNorThePlatformIdIsLogged) {

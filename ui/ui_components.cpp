@@ -11,6 +11,7 @@
 #include "ui/gui_events.h"
 #include "ui/level_screen.h"
 #include "ui/missions_panel.h"
+#include "ui/offline_mark.h"
 #include "ui/privacy_policy.h"
 #include "ui/progress_bar_script.h"
 #include "ui/restart_level.h"
@@ -114,6 +115,7 @@ void RegisterHud(engine::ComponentRegistry& r) {
 
 // The main buttons' handlers, the privacy-policy button and the missions panel.
 void RegisterMainButtons(engine::ComponentRegistry& r) {
+  r.Add<OfflineMark>("OfflineMark");
   r.Add<GUIEvents>("GUIEvents")
       .Method("SettingsMenu", &GUIEvents::SettingsMenu)
       .Method("MissionMenu", &GUIEvents::MissionMenu)

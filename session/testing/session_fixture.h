@@ -20,7 +20,9 @@
 #include "net/game_messages.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
+#include "session/offline_session.h"
 #include "session/play_games_platform.h"
+#include "session/sign_in_sequence.h"
 
 // A folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -61,6 +63,8 @@ class SessionFixture : public ::testing::Test {
     GamState::Reset();
     GamState::BuildStateTable();
     AndroidAPI::Reset();
+    OfflineSession::Reset();
+    SignInSequence::Reset();
     GameMessages::GameMission.reset();
     PlayGamesPlatform::Instance().Reset();
     PlayGamesPlatform::Instance().SetForcedStatus(std::nullopt);
