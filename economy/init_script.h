@@ -133,6 +133,12 @@ class InitScript : public engine::Component, public LevelListener {
 inline constexpr const char* kNothingChargedNotice =
     "Can't reach the game server — nothing was charged.";
 
-// Uploads the session's economy record through the server facade (UpdateUserData). Without a
-// facade the change stays local and one line is logged. A failed call raises the facade's error.
-void UploadEconomyRecord();
+// What a purchase the server refused tells the player (the session then shows the server's
+// record, e.g. after another device spent the gems).
+inline constexpr const char* kPurchaseRefusedNotice =
+    "The game server did not accept this purchase — nothing was charged.";
+
+// Uploads the session's economy record through the server facade (UpdateUserData) and says
+// whether the server accepted it. Without a facade the change stays local, one line is logged
+// and it counts as accepted. A failed call raises the facade's error.
+bool UploadEconomyRecord();

@@ -52,13 +52,16 @@ struct EconomyCounters {
   }
 };
 
-// Uploads the record a purchase changed. A purchase counts only once the server has it: when
-// the call fails, the counters go back to `before`, the player is told that nothing was charged
-// and false is returned, so the caller delivers nothing.
+// Uploads the record a purchase changed. A purchase counts only once the server has accepted
+// it: when the call fails, the counters go back to `before`; when the server refuses it, the
+// session already holds the server's record from the reply. Either way the player is told that
+// nothing was charged and false is returned, so the caller delivers nothing.
 bool CommitPurchase(const EconomyCounters& before) {
   try {
-    UploadEconomyRecord();
-    return true;
+    if (UploadEconomyRecord()) return true;
+    engine::LogWarning("ECONOMY: purchase refused by the server; the session holds its record");
+    Notice::Show(kPurchaseRefusedNotice);
+    return false;
   } catch (const ServerError& error) {
     engine::LogWarning("ECONOMY: purchase undone: ", error.what());
     before.Restore();
@@ -69,13 +72,14 @@ bool CommitPurchase(const EconomyCounters& before) {
 
 }  // namespace
 
-void UploadEconomyRecord() {
+bool UploadEconomyRecord() {
   if (!ServerApi::Instance) {
     engine::LogWarning("ECONOMY: no server facade; the economy record stays on the device");
-    return;
+    return true;
   }
-  ServerApi::Instance->UpdateUserData();
+  const bool accepted = ServerApi::Instance->UpdateUserData().success();
   OfflineSession::StoreRecord();  // the device's copy follows what the server has
+  return accepted;
 }
 
 void InitScript::ReportAndUpload() {

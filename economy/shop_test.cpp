@@ -532,3 +532,23 @@ TEST_F(ShopTest, APurchaseTheServerNeverGotChargesNothingAndLeavesTheShopOpen) {
     UnloadGame();
   }
 }
+
+// A purchase the server refuses (another device spent the gems first) delivers nothing either:
+// the session takes the record of the reply, the shop stays open and the player is told.
+TEST_F(ShopTest, APurchaseTheServerRefusesDeliversNothingAndShowsItsRecord) {
+  LoadWithLevelPopup();
+  SetGems(100);
+  GamState::Item_Stripes = 0;
+  Shop().SetBoost(BoostType::Stripes);
+  Object("CanvasGlobal/BoostShop")->SetActive(true);
+  server().UpdateUserData.handler = [](const User::UpdateUserDataReq&,
+                                       User::UpdateUserDataReply* reply) {
+    reply->set_success(false);
+    reply->set_coin_a(7);  // what the server holds
+  };
+  Press("CanvasGlobal/BoostShop/Image/BuyBoost1");
+  EXPECT_EQ(GamState::G_Gems, 7u);
+  EXPECT_EQ(GamState::Item_Stripes, 0u);
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_EQ(Notice::CurrentText(), kPurchaseRefusedNotice);
+}
