@@ -18,9 +18,9 @@ SUFFIXES = (".json", ".svg")
 def run_generator(root, script, out):
     path = os.path.join(root, script)
     sys.path.insert(0, os.path.dirname(path))
-    spec = importlib.util.spec_from_file_location(os.path.basename(script)[:-3], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(os.path.basename(script)[:-3], path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     module.main(out)
 
 
