@@ -53,8 +53,9 @@ void ShowGlobalPanel(std::string_view name) {
 }
 
 bool AnimationManager::ClosesOnEscape(std::string_view panelName) {
-  static constexpr std::array<std::string_view, 7> kPanels = {
-      "MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward"};
+  static constexpr std::array<std::string_view, 9> kPanels = {
+      "MenuPlay",  "Settings", "BoostInfo", "GemsShop",   "LiveShop",
+      "BoostShop", "Reward",   "Tutorial",  "PrivacyPage"};
   for (std::string_view p : kPanels) {
     if (p == panelName) return true;
   }
@@ -113,7 +114,37 @@ void AnimationManager::PrepareVideoButton() {
 }
 
 void AnimationManager::Update() {
-  if (ClosesOnEscape(name()) && engine::Input::GetKeyUp(engine::KeyCode::Escape)) CloseMenu();
+  if (!ClosesOnEscape(name())) return;
+  // Only the top-most panel answers the key (how to play or a boost's words over the level
+  // popup): the one beneath stays open for the next press.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) escapeOnTop_ = !CoveredByAnotherPanel();
+  if (engine::Input::GetKeyUp(engine::KeyCode::Escape) && escapeOnTop_) {
+    escapeOnTop_ = false;
+    CloseMenu();
+  }
+}
+
+bool AnimationManager::CoveredByAnotherPanel() const {
+  const engine::GameObject* parent = gameObject().parent();
+  if (!parent) return false;
+  bool after = false;
+  for (const engine::Transform* sibling : parent->transform().children()) {
+    if (&sibling->gameObject() == &gameObject()) {
+      after = true;
+    } else if (after && sibling->gameObject().activeSelf()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AnimationManager::AnotherPanelOpen() const {
+  const engine::GameObject* popups = engine::GameObject::Find("CanvasGlobal");
+  if (!popups) return false;
+  for (const engine::Transform* child : popups->transform().children()) {
+    if (&child->gameObject() != &gameObject() && child->gameObject().activeSelf()) return true;
+  }
+  return false;
 }
 
 // --- End of the opening animation ---
@@ -196,7 +227,9 @@ void AnimationManager::CloseMenu() {
   ui::PlaySwish(1);
   gameObject().SetActive(false);
   SetChildActive("Image/Video", true);
-  if (SessionIn("S_MENU")) GamState::nextState();
+  // Back to idle once the last menu closes: a panel opened over another (how to play over the
+  // settings) returns to the one beneath, still a menu.
+  if (SessionIn("S_MENU") && !AnotherPanelOpen()) GamState::nextState();
   // Last, since a failing report raises the server's error after the session has moved on.
   if (won) GamState::checkResult(won->level, won->score, won->stars);
 }

@@ -39,6 +39,8 @@ class AnimationManager : public engine::Component, public ShopHandlers {
   void OnFinished();
 
   // --- Information panels, game over ---
+  // How to play ("Tutorial") opens over this panel, which stays open beneath it, so closing it
+  // goes back to where it was asked for.
   void Info();
   void ShowInfo();
   void ShowGameOver();
@@ -92,6 +94,10 @@ class AnimationManager : public engine::Component, public ShopHandlers {
 
  private:
   bool Is(std::string_view panelName) const { return name() == panelName; }
+  // Whether a panel shown after this one under the same parent lies over it.
+  bool CoveredByAnotherPanel() const;
+  // Whether any other panel under "CanvasGlobal" is still open.
+  bool AnotherPanelOpen() const;
   // Opening steps of the panels that have their own.
   void ShowStoredStars();
   void ShowSwitchStates();
@@ -103,6 +109,10 @@ class AnimationManager : public engine::Component, public ShopHandlers {
   void ShowStarMarks(int count);
   // The banner of the offer to continue (the panel's own animator), or nullptr.
   engine::Animator* Banner() const;
+
+  // The Escape (Back) key went down while this panel was the top-most one: its release closes
+  // this panel and not the one beneath.
+  bool escapeOnTop_ = false;
 };
 
 // Shows the direct child `name` of the scene object "CanvasGlobal" (logged when missing).

@@ -70,8 +70,8 @@ void AnimationManager::ShowAds() {
 }
 
 void AnimationManager::Info() {
+  ui::PlayClick();
   ShowGlobalPanel("Tutorial");
-  CloseMenu();
 }
 
 void AnimationManager::ShowInfo() {

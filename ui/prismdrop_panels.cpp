@@ -39,6 +39,7 @@
 #include "level/level_components.h"
 #include "level/level_manager.h"
 #include "presentation/presentation_components.h"
+#include "ui/boost_info.h"
 #include "ui/layout_check.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
   std::vector<Shot> shots = {
       {"MenuPlay", "CanvasGlobal/MenuPlay", {}},
       {"Settings", "CanvasGlobal/Settings", {}},
-      {"BoostInfo", "CanvasGlobal/BoostInfo", {}},
       {"Tutorial", "CanvasGlobal/Tutorial", {}},
+      {"PrivacyPage", "CanvasGlobal/PrivacyPage", {}},
       {"Reward", "CanvasGlobal/Reward", {}},
       {"MenuPreGameOver", "CanvasGlobal/MenuPreGameOver", {}},
       {"LiveShop", "CanvasGlobal/LiveShop", [] { InitScript::lifes(3); }},
@@ -185,6 +186,14 @@ int main(int argc, char** argv) {
     hide(shot.path);
   };
   for (const Shot& shot : shots) take(shot, 0.6f);
+  // The boost information panel with the words of every kind it knows.
+  if (const BoostInfo* info = BoostInfo::Panel()) {
+    for (const auto& [kind, entry] : info->boosts) {
+      take({"BoostInfo-" + std::string(BoostTypeName(kind)), "CanvasGlobal/BoostInfo",
+            [kind] { BoostInfo::Panel()->Show(kind); }},
+           0.6f);
+    }
+  }
 
   // The level screen: prepare the level as the Play button does, let the targets popup show.
   lm->gameStatus(GameState::PrepareGame);

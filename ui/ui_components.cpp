@@ -1,12 +1,14 @@
 // The popup and HUD components as scene data names them.
 #include "ui/ui_components.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/boost_type.h"
 #include "engine/graphics/graphics_components.h"
 #include "ui/animation_manager.h"
+#include "ui/boost_info.h"
 #include "ui/counter.h"
 #include "ui/gui_events.h"
 #include "ui/level_screen.h"
@@ -26,6 +28,47 @@ void ReadSprites(engine::FieldReader& f, const char* key, std::vector<engine::Sp
   std::vector<std::string> paths;
   if (!f.Read(key, paths)) return;
   out.assign(paths.begin(), paths.end());
+}
+
+// "boosts": {"Bomb": {"icon": "sprites/boosts/Bomb", "name": "Bomb", "words": "..."}, ...}
+void ReadBoostWords(BoostInfo& info, engine::FieldReader& f) {
+  const nlohmann::json* boosts = f.Get("boosts");
+  if (!boosts) return;
+  if (!boosts->is_object()) {
+    f.Fail("boosts", "must map boost kind names to their words");
+    return;
+  }
+  for (auto it = boosts->begin(); it != boosts->end(); ++it) {
+    std::optional<BoostType> kind;
+    for (int i = 0; i < kBoostTypeCount; ++i)
+      if (BoostTypeName(static_cast<BoostType>(i)) == it.key()) kind = static_cast<BoostType>(i);
+    const nlohmann::json& entry = it.value();
+    const auto isText = [&entry](const char* key) {
+      return entry.is_object() && entry.value(key, nlohmann::json()).is_string();
+    };
+    if (!kind || *kind == BoostType::None || !isText("icon") || !isText("name") ||
+        !isText("words")) {
+      f.Fail("boosts", "entry \"" + it.key() +
+                           "\" needs a boost kind name, \"icon\", \"name\" and \"words\"");
+      continue;
+    }
+    info.boosts[*kind] = {engine::Sprite(entry["icon"].get<std::string>()),
+                          entry["name"].get<std::string>(), entry["words"].get<std::string>()};
+  }
+}
+
+void RegisterInformation(engine::ComponentRegistry& r) {
+  r.Add<BoostInfo>("BoostInfo", [](BoostInfo& b, engine::FieldReader& f) {
+    f.Read("icon", b.icon);
+    f.Read("title", b.title);
+    f.Read("words", b.words);
+    ReadBoostWords(b, f);
+  });
+  r.Add<BoostInfoButton>("BoostInfoButton", [](BoostInfoButton& b, engine::FieldReader& f) {
+     f.Read("holdSeconds", b.holdSeconds);
+   }).Method("ShowBoostInfo", &BoostInfoButton::ShowBoostInfo);
+  r.Add<PrivacyPage>("PrivacyPage",
+                     [](PrivacyPage& p, engine::FieldReader& f) { f.Read("folder", p.folder); });
 }
 
 void RegisterPopups(engine::ComponentRegistry& r) {
@@ -134,6 +177,7 @@ void RegisterMainButtons(engine::ComponentRegistry& r) {
 
 void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterPopups(registry);
+  RegisterInformation(registry);
   RegisterHud(registry);
   RegisterMainButtons(registry);
 }

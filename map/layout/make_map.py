@@ -140,8 +140,9 @@ def map_canvas():
     privacy = node("PrivacyPolicy", [rect((0, 16), (170, 24), (0.5, 0)),
                                      {"type": "Image", "color": "#2A1F5C80"},
                                      {"type": "Button", "onClick": calls((".", "PolicyButton"))},
-                                     {"type": "PrivacyPolicy",
-                                      "url": "https://prismdrop.example/privacy"}],
+                                     # No address: the game's own privacy page. Set the
+                                     # published page's address here to open it instead.
+                                     {"type": "PrivacyPolicy", "url": ""}],
                    [text("Label", "Privacy policy", (0, 1), (170, 24), 15, WHITE, None)])
     bar = image("Bar", None, (0, 0), (0, 0), color="#2A1F5C59", raycast=True)
     bar["components"][0] = rect((0, 76), (0, 152), (0, 0), (1, 0), (0.5, 0.5))

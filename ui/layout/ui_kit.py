@@ -135,10 +135,28 @@ def scaler():
     return {"type": "CanvasScaler", "referenceResolution": [540, 960], "matchWidthOrHeight": 0}
 
 
-def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, locked=False):
+# What each boost is called and does, as the boost information panel tells it.
+BOOST_WORDS = {
+    "Colorful_bomb": ("Colour bomb", "Chosen before a level: one piece starts as a colour bomb. "
+                      "Swap it to clear every piece of one colour."),
+    "Stripes": ("Stripes", "Chosen before a level: five pieces start striped. Each clears its "
+                "row or column."),
+    "Packages": ("Package", "Chosen before a level: five pieces start as packages. Each blasts "
+                 "the cells around it."),
+    "ExtraMoves": ("Extra moves", "Adds 5 moves at once, or 30 seconds on a timed level."),
+    "ExtraTime": ("Extra time", "Adds 30 seconds at once, or 5 moves on a moves level."),
+    "Bomb": ("Bomb", "Tap a piece to blow it up (not a colour bomb or an ingredient)."),
+    "Hand": ("Free swap", "Your next swap stands even without a line and costs no move."),
+    "Random_color": ("Colour change", "Tap a piece: the plain pieces around it get new colours."),
+}
+
+
+def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, locked=False,
+               info=True):
     """A boost button as the wallet's BoostIcon expects it: "Indicator/Image/Check",
     "Indicator/Image/Count", "Indicator/Plus" and "Lock" (shown, with the indicator hidden,
-    when `locked`)."""
+    when `locked`). With `info`, an "i" badge "Info" at its top-left corner opens the boost's
+    words, and so does holding the icon down (BoostInfoButton)."""
     indicator = node("Indicator", [rect((size * 0.34, -size * 0.34), (44, 44))], [
         node("Image", [rect((0, 0), (44, 44))], [
             image("Check", "ui/tick", (0, 0), (46, 46), active=False),
@@ -148,11 +166,18 @@ def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, lo
         ]),
         image("Plus", "ui/plus", (0, 0), (46, 46), active=False),
     ], active=not locked)
-    # The count label the icon reads is the badge's number.
-    return node(name, [rect(pos, (size, size)),
-                       {"type": "Image", "sprite": "sprites/ui/slot", "preserveAspect": True},
-                       {"type": "Button", "onClick": calls((".", "ActivateBoost"))},
-                       {"type": "BoostIcon", "boostType": boost_type,
-                        "boostCount": "./Indicator/Image/Count/Number"}],
-                [image("Picture", sprite, (0, 2), (size - 26, size - 26)), indicator,
-                 image("Lock", "ui/lock", (0, 0), (size - 30, size - 30), active=locked)])
+    comps = [rect(pos, (size, size)),
+             {"type": "Image", "sprite": "sprites/ui/slot", "preserveAspect": True},
+             {"type": "Button", "onClick": calls((".", "ActivateBoost"))},
+             # The count label the icon reads is the badge's number.
+             {"type": "BoostIcon", "boostType": boost_type,
+              "boostCount": "./Indicator/Image/Count/Number"}]
+    kids = [image("Picture", sprite, (0, 2), (size - 26, size - 26)), indicator,
+            image("Lock", "ui/lock", (0, 0), (size - 30, size - 30), active=locked)]
+    if info:
+        comps.append({"type": "BoostInfoButton"})
+        badge = button("Info", "ui/info", (-size * 0.36, size * 0.36), (36, 36), None,
+                       [(".", "ShowBoostInfo")])
+        badge["components"].append({"type": "BoostInfoButton"})
+        kids.append(badge)
+    return node(name, comps, kids)
