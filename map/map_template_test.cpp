@@ -6,6 +6,8 @@
 #include "engine/core/input.h"
 #include "engine/core/resources.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/sprite_renderer.h"
 #include "map/map_level_labels.h"
 #include "map/map_test_fixture.h"
 
@@ -60,6 +62,36 @@ TEST_F(MapTemplateTest, EveryLevelButtonIsNamedNumberedAndOnThePathInOrder) {
   EXPECT_TRUE(path.IsCurved);
 }
 
+// The painted tiles cover the scroll bounds from edge to edge without a gap, one tile per ten
+// levels, and the view can be brought to every level, the last one too.
+TEST_F(MapTemplateTest, TheTilesCoverTheWholeMapAndTheViewReachesEveryLevel) {
+  LoadShippedMap();
+  const std::vector<MapLevel*> levels = Map().GetMapLevels();
+  const engine::Transform& background = TestWorld::Get("LevelsMap/Background").transform();
+  ASSERT_EQ(static_cast<size_t>(background.childCount()), (levels.size() + 9) / 10);
+  const MapBounds& b = Controller().Bounds;
+  float reached = b.min().y;
+  for (int k = 0; k < background.childCount(); ++k) {
+    const auto* tile = background.GetChild(k)->gameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(tile) << "tile " << k + 1;
+    const engine::PixelSize painted =
+        engine::SpriteLibrary::instance().NaturalSize(tile->sprite.path);
+    EXPECT_EQ(painted.width, 720) << tile->sprite.path << " is not a painted tile";
+    const engine::Rect area = tile->worldBounds();
+    EXPECT_LE(area.yMin(), reached + 1e-3f) << "a gap below tile " << k + 1;
+    EXPECT_LE(area.xMin(), b.min().x + 1e-3f);
+    EXPECT_GE(area.xMax(), b.max().x - 1e-3f);
+    reached = area.yMax();
+  }
+  EXPECT_GE(reached, b.max().y - 1e-3f) << "the top of the map is not painted";
+  for (const MapLevel* level : levels) {
+    const Vector3 at = level->transform().position();
+    Controller().SetPosition({at.x, at.y});
+    EXPECT_TRUE(engine::Camera::main()->visibleWorldRect().Contains({at.x, at.y}))
+        << level->name() << " cannot be scrolled into view";
+  }
+}
+
 TEST_F(MapTemplateTest, ANewPlayerSeesLevelOneWithTheCharacterAndTheViewInsideTheMap) {
   LoadShippedMap();
   EXPECT_EQ(Map().CharacterLevel->Number, 1);
@@ -86,13 +118,17 @@ TEST_F(MapTemplateTest, DraggingScrollsUpTheMapUntilItsTopEdge) {
   world_.TouchUp({270, 800});
   world_.RunSeconds(2.0f);
   EXPECT_GT(CameraAt().y, start + 5.0f);
-  for (int drag = 0; drag < 20; ++drag) {  // far past the top, from below the wallet bar
+  // Far past the top, from below the wallet bar: flings (each glides on) until the view stops
+  // moving up, however long the map is.
+  for (float before = start; CameraAt().y > before + 1e-3f;) {
+    before = CameraAt().y;
     world_.TouchDown({270, 160});
     world_.RunFrames(1);
     world_.TouchMove({270, 900});
     world_.RunFrames(1);
     world_.TouchUp({270, 900});
     world_.RunFrames(1);
+    world_.RunSeconds(2.0f);
   }
   world_.RunSeconds(2.0f);
   const float top = Controller().Bounds.max().y - engine::Camera::main()->orthographicSize;

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """Writes the level map and its panels:
 
-  assets/sprites/map/world_01 ... world_04.svg   the painted map (paint_map.py)
-  assets/Prefabs/Game/Map.json                   the map: tiles, level buttons along the road,
-                                                 the path, the character, the camera controller
-                                                 and the main buttons
+  assets/sprites/map/world_01.svg ...            the painted map (paint_map.py), one tile per
+                                                 ten levels
+  assets/Prefabs/Game/Map.json                   the map: tiles, a level button per level file
+                                                 along the road, the path, the character, the
+                                                 camera controller and the main buttons
   assets/Prefabs/Map/Missions.json, Achievement.json, Leaderboard.json
                                                  the panels the main buttons open (children of
                                                  "CanvasGlobal")
 
-The JSON files are generated: change this script and run it again:
+The map is made for the level files 1.txt, 2.txt ... in assets/Levels up to the first number
+missing, so a new level gets its button, its stretch of road and, every ten levels, a new tile
+when this script runs again. The files are generated: change this script and run it again:
 
-    python3 map/layout/make_map.py [ROOT]
+    python3 map/layout/make_map.py [ROOT] [--levels DIR]
 
 ROOT (default: this source tree) is the folder whose assets/ receives the files; the test
-generated_layouts writes into a temporary one and compares.
+generated_layouts writes into a temporary one and compares. DIR (default: this source tree's
+assets/Levels) holds the level files counted.
 """
+import argparse
 import json
 import os
 import sys
@@ -152,15 +157,15 @@ def map_canvas():
                 [bar, *buttons, privacy, wallet_bar()])
 
 
-def the_map():
-    places = paint_map.levels()
+def the_map(painting):
+    places = painting.levels()
     # Each tile reaches a little into the next one, so no seam of background shows between
     # them whatever the zoom.
-    tile_h = paint_map.TILE_HEIGHT
+    tile_h = painting.tile_height
     tiles = [sprite("Tile%d" % (k + 1), "map/world_%02d" % (k + 1),
                     (0, round(paint_map.MAP_BOTTOM + tile_h / 2 + tile_h * k, 3)),
-                    (paint_map.MAP_WIDTH, round(tile_h + 0.06, 3)), k, layer="Background")
-             for k in range(paint_map.NT)]
+                    (painting.map_width, round(tile_h + 0.06, 3)), k, layer="Background")
+             for k in range(painting.tile_count)]
     levels = [level_button(i + 1, p) for i, p in enumerate(places)]
     # The path runs through every button's pivot, with road points between them so the
     # character follows the painted road.
@@ -168,7 +173,7 @@ def the_map():
     for i in range(len(places)):
         waypoints.append("Levels/Level%d/PathPivot" % (i + 1))
         if i + 1 < len(places):
-            for k, p in enumerate(paint_map.road_between(i, ROAD_STEPS)):
+            for k, p in enumerate(painting.road_between(i, ROAD_STEPS)):
                 name = "Road%d_%d" % (i + 1, k + 1)
                 road_points.append(node(name, position=p))
                 waypoints.append("Path/" + name)
@@ -180,10 +185,10 @@ def the_map():
     character = node("Character", [{"type": "WaypointsMover", "Path": "Path", "Speed": 4.5},
                                    {"type": "Animator", "controller": bob}],
                      [pin], position=places[0])
-    height, bottom = paint_map.MAP_HEIGHT, paint_map.MAP_BOTTOM
+    height, bottom = painting.map_height, paint_map.MAP_BOTTOM
     camera = node("MapCamera", [{"type": "MapCamera", "Camera": "/Main Camera",
                                  "Bounds": {"center": [0, round(bottom + height / 2, 3)],
-                                            "size": [paint_map.MAP_WIDTH, height]}}])
+                                            "size": [painting.map_width, round(height, 3)]}}])
     return node("LevelsMap",
                 [{"type": "LevelsMap", "IsGenerated": True, "WaypointsMover": "Character",
                   "TranslationType": "Walk", "MapCamera": "MapCamera", "StarsEnabled": True,
@@ -262,15 +267,22 @@ def missions():
                  extra_components=[{"type": "MissionMessage"}])
 
 
-def main(root=ROOT):
+def main(root=ROOT, levels=paint_map.LEVELS):
+    painting = paint_map.MapPainting(paint_map.shipped_level_count(levels))
     tiles = os.path.join(root, "assets", "sprites", "map")
     os.makedirs(tiles, exist_ok=True)
-    paint_map.write_tiles(tiles)
-    write(os.path.join(root, "assets", "Prefabs", "Game"), "Map", the_map())
+    painting.write_tiles(tiles)
+    write(os.path.join(root, "assets", "Prefabs", "Game"), "Map", the_map(painting))
     for make in (missions, achievement, leaderboard):
         data = make()
         write(os.path.join(root, "assets", "Prefabs", "Map"), data["name"], data)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:2])
+    parser = argparse.ArgumentParser(description="Writes the level map and its panels.")
+    parser.add_argument("root", nargs="?", default=ROOT,
+                        help="the folder whose assets/ receives the files")
+    parser.add_argument("--levels", default=paint_map.LEVELS,
+                        help="the folder of the level files the map is made for")
+    args = parser.parse_args()
+    main(args.root, args.levels)
