@@ -5,11 +5,16 @@
 
 #include "common/gam_state.h"
 #include "common/sound_base.h"
+#include "economy/boost_offer.h"
 #include "economy/boost_shop.h"
+#include "economy/game_shop_catalogue.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/whole_number.h"
+#include "engine/graphics/image.h"
+#include "level/boost_availability.h"
 #include "level/level_manager.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -18,8 +23,16 @@ constexpr int kChosenColourBombs = 1;
 constexpr int kChosenPackages = 5;
 constexpr int kChosenStripes = 5;
 
+// An unavailable in-level boost's picture: faded, so the bar shows at a glance what cannot act.
+constexpr engine::Color kDimmed{1.f, 1.f, 1.f, 0.35f};
+
 void PlayClick() {
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->click);
+}
+
+engine::Text* TextAt(engine::GameObject& root, const char* path) {
+  engine::GameObject* child = root.FindChild(path);
+  return child ? child->GetComponent<engine::Text>() : nullptr;
 }
 
 }  // namespace
@@ -29,10 +42,15 @@ void BoostIcon::SetChildActive(const char* path, bool active) const {
 }
 
 void BoostIcon::OnEnable() {
+  if (!IsCountedBoost(type)) LevelListeners::Add(*this, *this);
   if (name() == "Main Camera") return;
   if (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Map) {
     SetChildActive("Indicator/Image/Check", false);
   }
+}
+
+void BoostIcon::OnDisable() {
+  LevelListeners::Remove(*this);
 }
 
 void BoostIcon::Update() {
@@ -41,7 +59,47 @@ void BoostIcon::Update() {
     if (name() == "Boost2") boostCount->text = std::to_string(GamState::Item_Stripes);
     if (name() == "Boost3") boostCount->text = std::to_string(GamState::Item_Packages);
   }
-  if (!check) ShowPlus(BoostCount() < 1);
+  if (!IsCountedBoost(type)) {
+    ShowInLevelState();
+  } else if (!check) {
+    ShowPlus(BoostCount() < 1);
+  }
+}
+
+void BoostIcon::ShowInLevelState() {
+  const bool held = BoostCount() >= 1;
+  ShowPlus(false);
+  SetChildActive("Price", !held);
+  if (!IsLocked()) SetChildActive("Indicator", held);
+  const std::optional<int> price = InLevelBoostPrice(type);
+  if (engine::Text* amount = TextAt(gameObject(), "Price/Amount"); amount && price)
+    amount->text = std::to_string(*price);
+  engine::GameObject* picture = gameObject().FindChild("Picture");
+  auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+  const LevelManager* level = LevelManager::THIS.get();
+  if (!image || !level || level->gameStatus() != GameState::Playing) return;
+  image->color(InLevelBoostUnavailable(*level, type).empty() ? engine::Color::white() : kDimmed);
+  // One icon adds to whichever limit the level has, and shows what it adds.
+  if (type == BoostType::ExtraMoves || type == BoostType::ExtraTime)
+    image->sprite =
+        level->limitType == LIMIT::TIME ? "sprites/boosts/ExtraTime" : "sprites/boosts/ExtraMoves";
+}
+
+void BoostIcon::SetCount(int count) {
+  if (boostCount) boostCount->text = std::to_string(count < 0 ? 0 : count);
+}
+
+void BoostIcon::TakeBought() {
+  SetCount(BoostCount() + 1);
+  LevelManager* level = LevelManager::THIS.get();
+  if (level && level->gameStatus() == GameState::Playing && !level->DragBlocked() &&
+      level->activatedBoost() != this)
+    level->ActivatedBoost(type, this);
+}
+
+void BoostIcon::SpendBoost(BoostType boost) {
+  const LevelManager* level = LevelManager::THIS.get();
+  if (boost == type && level && level->activatedBoost() == this) SetCount(BoostCount() - 1);
 }
 
 int BoostIcon::BoostCount() const {
@@ -76,18 +134,42 @@ void BoostIcon::ActivateBoost() {
   }
   if (IsLocked() || !level) return;
   if (level->gameStatus() != GameState::Playing && level->gameStatus() != GameState::Map) return;
-  if (BoostCount() < 1) {
-    OpenBoostShop(type);
+  if (!IsCountedBoost(type)) {
+    UseInLevel(*level);
     return;
   }
-  if (!IsCountedBoost(type)) {
-    if (!level->DragBlocked()) level->ActivatedBoost(type, this);
+  if (BoostCount() < 1) {
+    OpenBoostShop(type);
     return;
   }
   if (type == BoostType::Colorful_bomb) level->BoostColorfullBomb = kChosenColourBombs;
   if (type == BoostType::Packages) level->BoostPackage = kChosenPackages;
   if (type == BoostType::Stripes) level->BoostStriped = kChosenStripes;
   Check();
+}
+
+void BoostIcon::UseInLevel(LevelManager& level) {
+  if (level.DragBlocked()) return;
+  const bool playing = level.gameStatus() == GameState::Playing;
+  if (playing) {
+    if (const std::string why = InLevelBoostUnavailable(level, type); !why.empty()) {
+      Notice::Show(why);
+      return;
+    }
+  }
+  if (BoostCount() >= 1) {
+    level.ActivatedBoost(type, this);
+    return;
+  }
+  if (!playing) return;  // sold only while a level is played
+  PlayClick();
+  engine::GameObject* panel = engine::GameObject::Find("CanvasGlobal/BoostOffer");
+  BoostOffer* offer = panel ? panel->GetComponent<BoostOffer>() : nullptr;
+  if (offer) {
+    offer->Offer(*this);
+  } else {
+    engine::LogWarning("ECONOMY: no boost offer panel; ", BoostTypeName(type), " is not sold");
+  }
 }
 
 void BoostIcon::InitBoost() {

@@ -2,16 +2,26 @@
 // packages on the level popup) show the player's count, offer the shop when it is 0, and are
 // chosen or un-chosen for the next level; in-level icons arm their boost on the level engine.
 //
+// An in-level icon's count label holds the boosts of its kind the player has bought and not yet
+// used (nothing else counts in-level boosts): with none it shows the catalogue's price and a tap
+// opens the offer ("CanvasGlobal/BoostOffer") that sells one and arms it; with one a tap arms it
+// at once, and using the armed boost takes it off the label. A boost that cannot act on the board
+// (no piece to blow up, none to repaint, no pair to swap) is drawn dimmed and a tap says why.
+//
 // Child objects: "Indicator" (count and chosen marks), "Indicator/Image/Check" (chosen mark),
-// "Indicator/Image/Count" (count badge), "Indicator/Plus" (buy more), "Lock" (shown: locked).
+// "Indicator/Image/Count" (count badge), "Indicator/Plus" (buy more), "Lock" (shown: locked);
+// in-level icons also "Picture" (the boost, dimmed when unavailable) and "Price/Amount" (gems).
 #pragma once
 
 #include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/graphics/text.h"
+#include "level/level_listener.h"
 
-class BoostIcon : public engine::Component {
+class LevelManager;
+
+class BoostIcon : public engine::Component, public LevelListener {
  public:
   engine::Handle<engine::Text> boostCount;  // the count label
   BoostType type = BoostType::None;
@@ -33,12 +43,24 @@ class BoostIcon : public engine::Component {
   void LockBoost();
   void UnLockBoost();
   void ShowPlus(bool show);
+  // An in-level boost bought from the offer: the label counts one more and, while the level is
+  // played, it is armed at once.
+  void TakeBought();
+  // Level listener: the level engine spent the boost this icon armed.
+  void SpendBoost(BoostType boost) override;
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
   void SetChildActive(const char* path, bool active) const;
+  // A tap on an in-level icon while the level is played: says why it cannot act, opens the offer
+  // when none is held, or arms it.
+  void UseInLevel(LevelManager& level);
+  // The in-level icon's price, dimming and picture for the level being played.
+  void ShowInLevelState();
+  void SetCount(int count);
   mutable bool warnedLabel_ = false;
 };

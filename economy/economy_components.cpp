@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "economy/boost_icon.h"
+#include "economy/boost_offer.h"
 #include "economy/boost_shop.h"
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
@@ -177,6 +178,7 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
                         ReadBoostProducts(s, f);
                       })
       .Method("BuyBoost", &BoostShop::BuyOffer);
+  registry.Add<BoostOffer>("BoostOffer").Method("Buy", &BoostOffer::Buy);
   registry.Add<LifeShop>("LifeShop", [](LifeShop& s, engine::FieldReader&) {
     // The shown price is the catalogue's, as the charged one is (GamState::LifePize).
     if (const ShopCatalogue* catalogue = GameShopCatalogue()) {

@@ -24,3 +24,17 @@ const ShopCatalogue* GameShopCatalogue() {
   }
   return catalogue ? &*catalogue : nullptr;
 }
+
+std::optional<int> InLevelBoostPrice(BoostType type) {
+  const ShopCatalogue* catalogue = GameShopCatalogue();
+  if (!catalogue) return std::nullopt;
+  const auto it = catalogue->in_level.find(type);
+  if (it == catalogue->in_level.end()) return std::nullopt;
+  return static_cast<int>(it->second);
+}
+
+std::optional<int> ContinuePrice() {
+  const ShopCatalogue* catalogue = GameShopCatalogue();
+  if (!catalogue) return std::nullopt;
+  return static_cast<int>(catalogue->continue_price);
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,11 @@ class InitScript : public engine::Component, public LevelListener {
   // false when the balance is short or the upload failed (then nothing changed and the notice
   // kNothingChargedNotice says so). The caller delivers only on true.
   bool SpendGems(int count);
+  // The same purchase for panels that deliver on its answer: `done` gets SpendGems' result once
+  // the purchase is settled. Callers deliver inside `done` and must not count on it having run
+  // when this returns (the answer may come on a later frame).
+  using PurchaseDone = std::function<void(bool delivered)>;
+  void SpendGemsThen(int count, PurchaseDone done);
   bool BuyBoost(BoostType boostType, int price, unsigned count);
   // Using an owned boost never waits on the server: a failed upload is logged and the use stays.
   void SpendBoost(BoostType boostType) override;

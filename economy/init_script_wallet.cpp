@@ -99,6 +99,11 @@ bool InitScript::SpendGems(int count) {
   return true;
 }
 
+void InitScript::SpendGemsThen(int count, PurchaseDone done) {
+  const bool delivered = SpendGems(count);
+  if (done) done(delivered);
+}
+
 // Callers check the balance first. A price above the balance would wrap the unsigned gem count
 // into billions of gems, so such a purchase (or a negative price) is refused here as well.
 bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count) {

@@ -8,6 +8,7 @@
 #include "common/gam_state.h"
 #include "economy/ads/advertisement_service.h"
 #include "economy/boost_icon.h"
+#include "economy/boost_offer.h"
 #include "economy/boost_shop.h"
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
@@ -259,12 +260,18 @@ TEST_F(ShopTest, TooFewGemsOpenTheGemShopAndBuyNothing) {
 // Only the three pre-level kinds are counted, so an offer of any other kind would take the
 // player's tap, close as if sold and deliver nothing. The shop does not open on such a kind, and
 // a purchase of one is neither charged nor closed.
+// The boost shop sells only the counted kinds: an in-level icon holding none offers its own boost
+// instead (below), and the shop opened on an in-level kind sells nothing.
 TEST_F(ShopTest, KindsNobodyCountsAreNotSold) {
   LoadWithLevelPopup(GameState::Playing);
   SetGems(500);
   Icon("Level/Bomb").ActivateBoost();  // its label shows 0
   EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
   EXPECT_EQ(Armed(), nullptr);
+  Object("CanvasGlobal/BoostOffer")->SetActive(false);
+  Shop().SetBoost(BoostType::Bomb);
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
   EXPECT_TRUE(log().Contains("the boost shop sells no Bomb boosts"));
 
   Object("CanvasGlobal/BoostShop")->SetActive(true);
@@ -433,11 +440,133 @@ TEST_F(ShopTest, TheRewardedButtonHidesOnceItsKindReachedTheLimit) {
   EXPECT_EQ(AdvertisementService::requestCount(), 0);
 }
 
+// ---- In-level boosts bought at the moment of use -------------------------------------------
+
+// An in-level icon holding none shows its price; a tap opens the offer, which pauses the level;
+// buying charges the catalogue's price once the server has it, closes the offer, resumes the
+// level and arms the boost, which the icon holds until it is used.
+TEST_F(ShopTest, BuyingAnInLevelBoostChargesItsPriceAndArmsItAtOnce) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  const int price = *InLevelBoostPrice(BoostType::Bomb);
+  EXPECT_TRUE(IsShown("Level/Bomb/Price"));
+  EXPECT_EQ(TextAt("Level/Bomb/Price/Amount"), std::to_string(price));
+
+  Icon("Level/Bomb").ActivateBoost();
+  ASSERT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
+  EXPECT_EQ(TextAt("CanvasGlobal/BoostOffer/Image/Words"), "Bomb — blow up one piece.");
+  EXPECT_EQ(TextAt("CanvasGlobal/BoostOffer/Image/Buy/Price"), std::to_string(price));
+  EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Pause);
+  EXPECT_EQ(Uploads(), 0u);
+
+  Press("CanvasGlobal/BoostOffer/Image/Buy");
+  EXPECT_EQ(GamState::G_Gems, 30u - static_cast<uint32_t>(price));
+  ASSERT_EQ(Uploads(), 1u);
+  EXPECT_EQ(LastUpload().coin_a(), 30u - static_cast<uint32_t>(price));
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostOffer"));
+  EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
+  EXPECT_EQ(Armed(), &Icon("Level/Bomb"));
+  EXPECT_EQ(Icon("Level/Bomb").BoostCount(), 1);
+  RunFrames(1);
+  EXPECT_FALSE(IsShown("Level/Bomb/Price"));
+
+  LevelManager::THIS->ActivatedBoost(BoostType::None);  // the bomb went off
+  EXPECT_EQ(Icon("Level/Bomb").BoostCount(), 0);
+  RunFrames(1);
+  EXPECT_TRUE(IsShown("Level/Bomb/Price"));
+}
+
+// A purchase that does not go through arms nothing: the server unreachable (nothing charged) or
+// refusing (the session shows its record); the offer stays open with the notice.
+TEST_F(ShopTest, AnInLevelPurchaseThatFailsArmsNothing) {
+  struct Case {
+    const char* name;
+    bool reachable;
+    uint32_t gemsAfter;
+    const char* notice;
+  };
+  const Case cases[] = {{"unreachable", false, 30, kNothingChargedNotice},
+                        {"refused", true, 7, kPurchaseRefusedNotice}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadWithLevelPopup(GameState::Playing);
+    SetGems(30);
+    if (c.reachable) {
+      server().UpdateUserData.handler = [](const User::UpdateUserDataReq&,
+                                           User::UpdateUserDataReply* reply) {
+        reply->set_success(false);
+        reply->set_coin_a(7);
+      };
+    } else {
+      server().UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
+    }
+    Icon("Level/Bomb").ActivateBoost();
+    Press("CanvasGlobal/BoostOffer/Image/Buy");
+    EXPECT_EQ(GamState::G_Gems, c.gemsAfter);
+    EXPECT_EQ(Armed(), nullptr);
+    EXPECT_EQ(Icon("Level/Bomb").BoostCount(), 0);
+    EXPECT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
+    EXPECT_EQ(Notice::CurrentText(), c.notice);
+    server().UpdateUserData.handler = nullptr;
+    server().UpdateUserData.status = grpc::Status::OK;
+    server().AcceptUploads();
+    UnloadGame();
+  }
+}
+
+TEST_F(ShopTest, TooFewGemsForAnInLevelBoostOpenTheGemShopAndArmNothing) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(static_cast<uint32_t>(*InLevelBoostPrice(BoostType::Bomb)) - 1);
+  Icon("Level/Bomb").ActivateBoost();
+  Press("CanvasGlobal/BoostOffer/Image/Buy");
+  EXPECT_TRUE(IsShown("CanvasGlobal/GemsShop"));
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
+  EXPECT_EQ(Armed(), nullptr);
+  EXPECT_EQ(Uploads(), 0u);
+}
+
+// A boost the icon holds is used without the server: disarmed it stays held, armed again it
+// costs nothing, and its use with the server unreachable stays on the device.
+TEST_F(ShopTest, AHeldInLevelBoostIsUsedWithoutTheServer) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  server().UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
+  BoostIcon& hand = Icon("Level/Hand");  // holds one
+  hand.ActivateBoost();
+  hand.ActivateBoost();  // disarmed, still held
+  EXPECT_EQ(hand.BoostCount(), 1);
+  hand.ActivateBoost();
+  EXPECT_EQ(Armed(), &hand);
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostOffer"));
+  LevelManager::THIS->ActivatedBoost(BoostType::None);  // the free swap used it
+  EXPECT_EQ(hand.BoostCount(), 0);
+  EXPECT_EQ(GamState::G_Gems, 30u);
+  EXPECT_EQ(Notice::CurrentText(), "");
+}
+
+// What the offer says of each kind; the extra moves boost says what it adds to the level's limit.
+TEST_F(ShopTest, TheOfferSaysWhatEachInLevelBoostDoes) {
+  struct Case {
+    BoostType type;
+    bool timed;
+    const char* words;
+  };
+  const Case cases[] = {
+      {BoostType::ExtraMoves, false, "Extra moves — +5 moves."},
+      {BoostType::ExtraMoves, true, "Extra time — +30 seconds."},
+      {BoostType::ExtraTime, true, "Extra time — +30 seconds."},
+      {BoostType::Bomb, false, "Bomb — blow up one piece."},
+      {BoostType::Hand, false, "Free swap — any swap, no move spent."},
+      {BoostType::Random_color, false, "Colour change — repaint around a piece."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InLevelBoostWords(c.type, c.timed), c.words);
+}
+
 // ---- Shipped templates ---------------------------------------------------------------------
 
-// Any label of 1 or more would let an in-level boost be armed again after every use, for free,
-// so the shipped in-level buttons are locked at 0: a tap arms nothing and opens no shop.
-TEST_F(ShopTest, TheShippedInLevelButtonsAreLockedAndDoNothing) {
+// The in-level buttons ship holding none of their boost: a tap offers the boost for the
+// catalogue's price and arms nothing until it is bought.
+TEST_F(ShopTest, TheShippedInLevelButtonsOfferTheirBoostAndArmNothingBeforeAPurchase) {
   std::string buttons;
   for (const char* kind : {"ExtraMoves", "ExtraTime", "Bomb", "Hand", "Random_color"}) {
     buttons += std::string(R"(, {"prefab": "Prefabs/Economy/Boosts/)") + kind +
@@ -450,11 +579,15 @@ TEST_F(ShopTest, TheShippedInLevelButtonsAreLockedAndDoNothing) {
     SCOPED_TRACE(kind);
     BoostIcon& icon = Icon(std::string("Shipped") + kind);
     EXPECT_EQ(std::string(BoostTypeName(icon.type)), kind);
-    EXPECT_TRUE(icon.IsLocked());
+    EXPECT_FALSE(icon.IsLocked());
     EXPECT_EQ(icon.BoostCount(), 0);
     Press(std::string("Shipped") + kind);
     EXPECT_EQ(Armed(), nullptr);
     EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+    EXPECT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
+    EXPECT_EQ(TextAt("CanvasGlobal/BoostOffer/Image/Buy/Price"),
+              std::to_string(*InLevelBoostPrice(icon.type)));
+    Object("CanvasGlobal/BoostOffer")->SetActive(false);
   }
   EXPECT_FALSE(log().Contains("ERROR")) << ::testing::PrintToString(log().texts());
 }

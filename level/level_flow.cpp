@@ -417,7 +417,7 @@ void LevelManager::ActivatedBoost(BoostType v, engine::Component* icon) {
   activatedBoost_ = v == BoostType::None ? nullptr : icon;
   if (v == BoostType::ExtraMoves || v == BoostType::ExtraTime) {
     // The level's limit kind decides what is added, not the boost's kind.
-    AddLimit(5, 30);
+    AddLimit(kBoostExtraMoves, kBoostExtraSeconds);
     ActivatedBoost(BoostType::None);
   }
 }

@@ -16,6 +16,7 @@
 #include "level/board_test_fixture.h"
 #include "level/board_text.h"
 #include "level/board_view_camera.h"
+#include "level/boost_availability.h"
 
 namespace {
 
@@ -189,6 +190,33 @@ TEST_F(LevelFlow, DisarmingSpendsOnlyWhilePlaying) {
   lm->GameStatus = GameState::PrepareGame;
   lm->ActivatedBoost(BoostType::None);
   EXPECT_EQ(spent.size(), 1u);
+}
+
+// Each in-level boost says why it cannot act exactly when the board lacks what it acts on.
+TEST_F(LevelFlow, AnInLevelBoostIsUnavailableOnlyWhenTheBoardLacksWhatItActsOn) {
+  struct Case {
+    const char* name;
+    std::string layout, cells;
+    const char *bomb, *colour, *hand;
+  };
+  const std::string bombs = "B B B B B\n", plain = "11 11 11 11 11\n";
+  const Case cases[] = {
+      {"plain pieces", kPattern, plain, "", "", ""},
+      {"only colour bombs and ingredients", bombs + bombs + bombs + bombs + "B I1 B I2 B\n", plain,
+       "No piece here can be blown up.", "No plain piece here to repaint.", ""},
+      {"every piece caught in a wire", kPattern, "13 13 13 13 13\n", "", "",
+       "No two pieces here can swap."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(1);
+    PlayBoard(c.layout, "0/20", c.cells);
+    EXPECT_EQ(InLevelBoostUnavailable(*lm, BoostType::Bomb), c.bomb);
+    EXPECT_EQ(InLevelBoostUnavailable(*lm, BoostType::Random_color), c.colour);
+    EXPECT_EQ(InLevelBoostUnavailable(*lm, BoostType::Hand), c.hand);
+    for (BoostType always : {BoostType::ExtraMoves, BoostType::ExtraTime})
+      EXPECT_EQ(InLevelBoostUnavailable(*lm, always), "");
+  }
 }
 
 // --- End of level, stars and bar ---

@@ -246,6 +246,8 @@ class LevelManager : public engine::Component, public LevelDefinition {
 
   // What the offer to continue grants and costs.
   int ExtraFailedMoves = 5, ExtraFailedSecs = 30, FailedCost = 0;
+  // What the extra-moves boost adds: moves on a moves level, seconds on a timed one.
+  static constexpr int kBoostExtraMoves = 5, kBoostExtraSeconds = 30;
 
   // Sets the first status (Map); run when created.
   void StartFlow();

@@ -53,9 +53,9 @@ void ShowGlobalPanel(std::string_view name) {
 }
 
 bool AnimationManager::ClosesOnEscape(std::string_view panelName) {
-  static constexpr std::array<std::string_view, 9> kPanels = {
-      "MenuPlay",  "Settings", "BoostInfo", "GemsShop",   "LiveShop",
-      "BoostShop", "Reward",   "Tutorial",  "PrivacyPage"};
+  static constexpr std::array<std::string_view, 10> kPanels = {
+      "MenuPlay",  "Settings", "BoostInfo", "GemsShop",    "LiveShop",
+      "BoostShop", "Reward",   "Tutorial",  "PrivacyPage", "BoostOffer"};
   for (std::string_view p : kPanels) {
     if (p == panelName) return true;
   }

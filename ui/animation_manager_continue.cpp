@@ -2,7 +2,7 @@
 // animation is the banner "bannerFailed": it halts where it calls WaitForGiveUp and waits for the
 // player; buying more moves or seconds, or giving up, lets it run to its end, which calls
 // OnFinished.
-#include "common/gam_state.h"
+#include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "engine/graphics/button.h"
 #include "level/level_manager.h"
@@ -33,15 +33,17 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
   engine::Animator* banner = Banner();
   // Only while the banner waits for the player, and only with the price in hand.
   if (!banner || banner->speed() != 0.0f) return;
-  if (!InitScript::Instance) return;
+  // The price is the shop catalogue's, which the server judges by; without one nothing is sold.
+  const std::optional<int> price = ContinuePrice();
+  if (!InitScript::Instance || !price) return;
   // Too few gems: the gem shop opens over the offer, which keeps waiting (as a boost icon
   // without boosts opens the boost shop).
-  if (InitScript::Gems < GamState::LifePize) {
+  if (InitScript::Gems < *price) {
     BuyGems();
     return;
   }
   // Not charged (the server did not take it): the offer keeps waiting for another press.
-  if (!InitScript::Instance->SpendGems(GamState::LifePize)) return;
+  if (!InitScript::Instance->SpendGems(*price)) return;
   if (engine::Button* pressed = button ? button->GetComponent<engine::Button>() : nullptr)
     pressed->interactable = false;
   GoOnFailed();

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "common/gam_state.h"
+#include "economy/boost_icon.h"
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_components.h"
@@ -206,6 +207,14 @@ int main(int argc, char** argv) {
                                                static_cast<float>(lm->star3));
   Run(0.1f);
   save("LevelScreen", "Canvas");
+  // The offer of an in-level boost, opened as a tap on its icon opens it (the longest words).
+  take({"BoostOffer", "CanvasGlobal/BoostOffer",
+        [] {
+          engine::GameObject* icon = engine::GameObject::Find("Canvas/Boosts/Strip/Random_color");
+          if (auto* boost = icon ? icon->GetComponent<BoostIcon>() : nullptr)
+            boost->ActivateBoost();
+        }},
+       0.6f);
   take({"MenuPause", "CanvasGlobal/MenuPause", {}}, 0.6f);
   engine::Time::timeScale(1.0f);
   take({"PreFailed", "CanvasGlobal/PreFailed", [lm] { lm->Limit = 0; }}, 0.6f);

@@ -1,7 +1,7 @@
 // PrePlay and PreFailed.
 #include "ui/target_panels.h"
 
-#include "common/gam_state.h"
+#include "economy/game_shop_catalogue.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
@@ -83,9 +83,10 @@ void PreFailed::OnEnable() {
   LevelManager* lm = LevelManager::THIS.get();
   if (!lm) return;
   FailedCost = lm->FailedCost;
-  // The button shows the price BuyFailed charges (the life price), so the player never pays
-  // other than what was shown, whatever the engine's FailedCost says.
-  SetText("Buy/Price", std::to_string(GamState::LifePize));
+  // The button shows the price BuyFailed charges (the shop catalogue's continue), so the player
+  // never pays other than what was shown, whatever the engine's FailedCost says.
+  const std::optional<int> price = ContinuePrice();
+  SetText("Buy/Price", price ? std::to_string(*price) : "");
   const bool timed = lm->limitType == LIMIT::TIME;
   if (buyButton) buyButton->sprite = buyButtons[timed ? 1 : 0];
   // The banner says what ran out and the button what it buys.

@@ -89,6 +89,13 @@ std::string CheckSwap(ScriptLine& line) {
 
 std::string CheckTap(ScriptLine& line) {
   if (line.words.size() == 1) return "";
+  if (line.words.size() == 3 && line.words[0] == "cell") {
+    const auto row = engine::ParseWholeNumber<int>(line.words[1]);
+    const auto col = engine::ParseWholeNumber<int>(line.words[2]);
+    if (!row || !col) return "tap cell needs whole numbers for ROW and COL";
+    line.count = *row;
+    return "";
+  }
   if (line.words.size() == 2 && line.words[0] == "level") {
     const auto n = engine::ParseWholeNumber<int>(line.words[1]);
     if (!n || *n < 1) return "tap level needs a level number of at least 1";
@@ -100,14 +107,14 @@ std::string CheckTap(ScriptLine& line) {
     const auto y = Seconds(line.words[1]);
     if (x && y) return "";
   }
-  return "tap needs a NAME, level N or the pixels X Y";
+  return "tap needs a NAME, level N, cell ROW COL or the pixels X Y";
 }
 
 // Checks the arguments of `line`; an empty text when they are right.
 std::string CheckArguments(const std::string& body, ScriptLine& line) {
   const std::string& v = line.verb;
   const size_t n = line.words.size();
-  if (v == "tap") return n == 0 ? "tap needs a NAME, level N or X Y" : CheckTap(line);
+  if (v == "tap") return n == 0 ? "tap needs a NAME, level N, cell ROW COL or X Y" : CheckTap(line);
   if (v == "swap") return CheckSwap(line);
   if (v == "key") {
     if (n != 1) return "key needs one key name";

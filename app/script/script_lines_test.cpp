@@ -28,6 +28,9 @@ TEST(ScriptLines, ReadsCommandsAndTheirValues) {
   const auto level = ParseScriptLine("tap level 12", 4, &error);
   ASSERT_TRUE(level) << error;
   EXPECT_EQ(level->count, 12);
+  const auto cell = ParseScriptLine("tap cell 2 5", 4, &error);
+  ASSERT_TRUE(cell) << error;
+  EXPECT_EQ(cell->count, 2) << "the row";
   EXPECT_FALSE(ParseScriptLine("   # only a comment", 5, &error));
   EXPECT_TRUE(error.empty());
 }
@@ -40,6 +43,7 @@ TEST(ScriptLines, NamesTheLineAndTheFaultOfAMalformedLine) {
       {"jump 3", "unknown command \"jump\""},
       {"tap", "tap needs"},
       {"tap level zero", "tap level needs a level number"},
+      {"tap cell one 2", "tap cell needs whole numbers"},
       {"swap 1 2 sideways", "\"sideways\" is not left, right, up or down"},
       {"swap a 2 left", "whole numbers"},
       {"key hyper", "\"hyper\" is not a key the game reads"},

@@ -94,6 +94,17 @@ std::optional<engine::Vector2> ScreenOfWorld(engine::Vector3 world) {
   return engine::Vector2{p.x, p.y};
 }
 
+// The cell at (row, col) of the board being played, or nullptr.
+const Square* PlayedCell(int row, int col) {
+  const LevelManager* lm = Level();
+  return lm && lm->gameStatus() != GameState::Map ? lm->GetSquare(col, row, false) : nullptr;
+}
+
+std::string NoCell(int row, int col) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(col) +
+         " is not a cell of a board being played";
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameServerConnection& server, std::ostream& out)
@@ -134,6 +145,13 @@ void ScriptRunner::Drag(engine::Vector2 from, engine::Vector2 to) {
 }
 
 int ScriptRunner::Tap(const ScriptLine& line) {
+  if (line.words[0] == "cell" && line.words.size() == 3) {
+    const Square* square = PlayedCell(line.count, std::stoi(line.words[2]));
+    const auto at = square ? ScreenOfWorld(square->Position()) : std::nullopt;
+    if (!at) return Fail(line, kExpectationFailed, NoCell(line.count, std::stoi(line.words[2])));
+    TapAt(*at);
+    return kScriptPassed;
+  }
   if (line.words.size() == 2 && line.words[0] != "level") {
     TapAt({std::stof(line.words[0]), std::stof(line.words[1])});
     return kScriptPassed;
@@ -154,12 +172,8 @@ int ScriptRunner::Swap(const ScriptLine& line) {
   LevelManager* lm = Level();
   const int row = line.count;
   const int col = std::stoi(line.words[1]);
-  const Square* square =
-      lm && lm->gameStatus() != GameState::Map ? lm->GetSquare(col, row, false) : nullptr;
-  if (!square)
-    return Fail(line, kExpectationFailed,
-                "row " + std::to_string(row) + ", column " + std::to_string(col) +
-                    " is not a cell of a board being played");
+  const Square* square = PlayedCell(row, col);
+  if (!square) return Fail(line, kExpectationFailed, NoCell(row, col));
   const engine::Vector3 from = square->Position();
   const auto a = ScreenOfWorld(from);
   const auto b =

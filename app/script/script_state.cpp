@@ -6,6 +6,7 @@
 
 #include "app/script/script_targets.h"
 #include "common/gam_state.h"
+#include "economy/boost_icon.h"
 #include "economy/init_script.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -65,6 +66,22 @@ void AddLevel(nlohmann::ordered_json& j) {
                !lm->ingredientFly() && lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished();
 }
 
+// The in-level boost armed now ("" for none) and the boosts each icon of the level screen's boost
+// bar holds, bought and not yet used.
+void AddBoosts(nlohmann::ordered_json& j) {
+  LevelManager* lm = LevelManager::THIS.get();
+  const BoostType armed = lm ? lm->ActivatedBoost() : BoostType::None;
+  j["armed"] = armed == BoostType::None ? std::string() : std::string(BoostTypeName(armed));
+  nlohmann::ordered_json held = nlohmann::ordered_json::object();
+  if (engine::GameObject* bar = engine::GameObject::Find("Canvas/Boosts/Strip")) {
+    for (engine::Transform* child : bar->transform().children()) {
+      if (const auto* icon = child->gameObject().GetComponent<BoostIcon>())
+        held[std::string(BoostTypeName(icon->type))] = icon->BoostCount();
+    }
+  }
+  j["held"] = held;
+}
+
 // The map's level buttons and the furthest open one.
 void AddMap(nlohmann::ordered_json& j) {
   int buttons = 0, open = 0;
@@ -86,6 +103,7 @@ nlohmann::ordered_json GameStateJson(const StateExtras& extras) {
   nlohmann::ordered_json j;
   j["scene"] = engine::SceneManager::activeSceneName();
   AddLevel(j);
+  AddBoosts(j);
   j["timeScale"] = engine::Time::timeScale();
   j["sessionState"] = SessionStateName();
   j["gems"] = GamState::G_Gems;

@@ -40,8 +40,27 @@ std::string BoostIconJson(const std::string& name, const std::string& boostType,
                                            {"type": "Text", "text": ")" +
          label + R"("}]}]},
         {"name": "Plus", "active": false}]},
-      {"name": "Lock", "active": false}]})";
+      {"name": "Lock", "active": false},
+      {"name": "Price", "children": [
+        {"name": "Amount", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]})";
 }
+
+namespace {
+
+// The offer of one in-level boost, as the shipped panel lays it out, with the economy's own
+// panel controller.
+constexpr const char* kBoostOfferPanel = R"(
+  {"name": "BoostOffer", "active": false,
+   "components": [{"type": "EconomyPopup"}, {"type": "BoostOffer"}],
+   "children": [{"name": "Image", "children": [
+     {"name": "Picture", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+     {"name": "Words", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+     {"name": "Buy", "components": [{"type": "RectTransform"}, {"type": "Image"},
+        {"type": "Button", "onClick": [{"target": "CanvasGlobal/BoostOffer", "method": "Buy"}]}],
+      "children": [{"name": "Price", "components": [{"type": "RectTransform"},
+                                                    {"type": "Text"}]}]}]}]})";
+
+}  // namespace
 
 void EconomyTest::SetUp() {
   world_ = std::make_unique<engine::testing::TestWorld>();
@@ -84,7 +103,8 @@ InitScript& EconomyTest::LoadGame(const std::string& walletFields,
        {"name": "Settings"},
        {"prefab": "Prefabs/BoostShop"},
        {"prefab": "Prefabs/LiveShop"},
-       {"prefab": "Prefabs/GemsShop"}]},
+       {"prefab": "Prefabs/GemsShop"},)" +
+                            std::string(kBoostOfferPanel) + R"(]},
     {"name": "Wallet", "components": [{"type": "InitScript")" +
                             walletFields + R"(}]})" + extraObjects + R"(
   ]})";

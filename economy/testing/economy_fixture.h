@@ -1,8 +1,8 @@
 // Test fixture for the economy: a fresh engine with the graphics, audio, level and economy
 // components registered, a fixed wall clock, the session counters at their start values, and a
 // scene "game" holding the wallet, the level engine, the popups with the shipped shop panels and
-// pre-level boost icons, and two in-level icons of its own ("Level/Hand" labelled 1, "Level/Bomb"
-// labelled 0).
+// pre-level boost icons, the in-level boost offer, and two in-level icons of its own ("Level/Hand"
+// labelled 1, "Level/Bomb" labelled 0).
 #pragma once
 
 #include <gtest/gtest.h>

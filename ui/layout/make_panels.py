@@ -225,6 +225,22 @@ def privacy_page():
                  extra_components=[{"type": "PrivacyPage", "folder": "./Image/Folder"}])
 
 
+def boost_offer():
+    """The offer of one in-level boost at the moment of use (BoostOffer fills in the kind)."""
+    p = "CanvasGlobal/BoostOffer"
+    body = [
+        image("Picture", "boosts/Bomb", (0, 80), (120, 120)),
+        card_text("Words", "", (0, -20), (400, 60), 24),
+        button("Buy", "ui/button_green", (0, -112), (250, 90), None, [(p, "Buy")], children=[
+            text("Label", "Buy", (-46, 4), (110, 50), 36),
+            # The price as one pair: the gem and the number.
+            image("Gem", "ui/gem", (30, 2), (38, 38)),
+            text("Price", "", (82, 2), (60, 44), 30, align="MiddleLeft"),
+        ]),
+    ]
+    return popup("BoostOffer", "", body, (440, 380), extra_components=[{"type": "BoostOffer"}])
+
+
 def reward():
     p = "CanvasGlobal/Reward"
     body = [
@@ -238,7 +254,7 @@ def reward():
 
 def canvas_global():
     panels = ["MenuPlay", "MenuPause", "Settings", "MenuComplete", "MenuFailed", "PreFailed",
-              "MenuPreGameOver", "BoostInfo", "Reward"]
+              "MenuPreGameOver", "BoostInfo", "BoostOffer", "Reward"]
     children = [{"prefab": "Prefabs/UI/Panels/" + name, "active": False} for name in panels]
     # The tutorial pager's panel comes with the tutorial; here it gets the popup logic.
     children.append({"prefab": "Prefabs/Tutorial/TutorialPanel", "name": "Tutorial",
@@ -321,11 +337,9 @@ def boost_bar():
     # The pause button is one of the main buttons: GUIEvents opens the pause popup while playing.
     pause = button("Pause", "ui/pause", (-214, 0), (86, 86), None, [(".", "Pause")])
     pause["components"].append({"type": "GUIEvents"})
-    # An in-level icon's count is its fixed label, and any label of 1 or more lets the boost be
-    # armed again after every use for free, voiding the limits the levels are tuned to. The
-    # icons therefore ship locked with the label 0; to offer one, build it with locked=False
-    # and the label 1.
-    icons = [boost_icon(kind, kind, "boosts/" + kind, (-96 + i * 104, 0), "0", locked=True)
+    # An in-level icon's count is the boosts of its kind bought and not yet used: it starts at 0
+    # with the catalogue's price shown, and a tap offers one (the panel "BoostOffer").
+    icons = [boost_icon(kind, kind, "boosts/" + kind, (-96 + i * 104, 0), "0", priced=True)
              for i, kind in enumerate(["ExtraMoves", "Bomb", "Hand", "Random_color"])]
     strip = node("Strip", [rect((0, 70), (540, 130), (0.5, 0)),
                            {"type": "Image", "color": "#2A1F5C99", "raycastTarget": False}],
@@ -448,7 +462,7 @@ def main(root=ROOT):
     animations = os.path.join(root, "assets", "Animations", "UI")
     panels = os.path.join(prefabs, "Panels")
     for make in (menu_play, menu_pause, settings, menu_complete, menu_failed, pre_failed,
-                 menu_pre_game_over, boost_info, reward, privacy_page):
+                 menu_pre_game_over, boost_info, boost_offer, reward, privacy_page):
         data = make()
         write(panels, data["name"], data)
     write(prefabs, "CanvasGlobal", canvas_global())

@@ -152,11 +152,12 @@ BOOST_WORDS = {
 
 
 def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, locked=False,
-               info=True):
+               info=True, priced=False):
     """A boost button as the wallet's BoostIcon expects it: "Indicator/Image/Check",
     "Indicator/Image/Count", "Indicator/Plus" and "Lock" (shown, with the indicator hidden,
     when `locked`). With `info`, an "i" badge "Info" at its top-left corner opens the boost's
-    words, and so does holding the icon down (BoostInfoButton)."""
+    words, and so does holding the icon down (BoostInfoButton). A `priced` (in-level) icon also
+    has "Price": a gem and its "Amount", shown while the player holds none of the boost."""
     indicator = node("Indicator", [rect((size * 0.34, -size * 0.34), (44, 44))], [
         node("Image", [rect((0, 0), (44, 44))], [
             image("Check", "ui/tick", (0, 0), (46, 46), active=False),
@@ -180,4 +181,16 @@ def boost_icon(name, boost_type, sprite, pos, label, size=96, with_plus=True, lo
                        [(".", "ShowBoostInfo")])
         badge["components"].append({"type": "BoostInfoButton"})
         kids.append(badge)
+    if priced:
+        kids.append(price_tag(size))
     return node(name, comps, kids)
+
+
+def price_tag(icon_size):
+    """The gem price under an in-level boost icon: the gem and the number side by side."""
+    return node("Price", [rect((0, -icon_size * 0.42), (72, 30)),
+                          {"type": "Image", "sprite": "sprites/ui/badge", "preserveAspect": False,
+                           "raycastTarget": False}], [
+        image("Gem", "ui/gem", (-20, 0), (24, 24)),
+        text("Amount", "", (12, 1), (40, 28), 20, WHITE, INK, 2, align="MiddleLeft"),
+    ])
