@@ -1,15 +1,18 @@
-// Filling the missions panel and claiming its rewards.
+// Filling the missions panel from the server's mission record and claiming its rewards.
 #include "ui/missions_panel.h"
 
 #include <string>
 
+#include "common/gam_state.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/graphics/button.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "net/game_messages.h"
 #include "net/server_api.h"
+#include "ui/reward_flight.h"
 
 namespace {
 
@@ -20,11 +23,9 @@ engine::GameObject* RowPart(engine::GameObject& panel, int row, const char* part
   return t ? &t->gameObject() : nullptr;
 }
 
-void SetProgress(engine::GameObject& panel, int row, uint32_t step) {
-  engine::GameObject* obj = RowPart(panel, row, "MissCurrent");
-  if (auto* text = obj ? obj->GetComponent<engine::Text>() : nullptr) {
-    text->text = std::to_string(step);
-  }
+void SetRowText(engine::GameObject& panel, int row, const char* part, const std::string& value) {
+  engine::GameObject* obj = RowPart(panel, row, part);
+  if (auto* text = obj ? obj->GetComponent<engine::Text>() : nullptr) text->text = value;
 }
 
 // Whether the cached record says the reward of `row` can be collected now.
@@ -43,32 +44,48 @@ bool CanCollect(const ::GameMission::GetMissionInfoReply& m, int row) {
   }
 }
 
-// Sends the claim of `row` to the server. Rows 1 and 2 also clear their cached flag, so the row
-// stays locked on reopening until the next record fetch; rows 3 and 4 refetch the record on
-// success (inside the facade).
-void Claim(int row) {
-  ServerApi& api = *ServerApi::Instance;
-  switch (row) {
-    case MissionMessage::kDailyLogin:
-      api.GetMissionDailyLoginReward();
-      if (auto& m = GameMessages::GameMission) m->mutable_daily_login()->set_can_collect(false);
-      break;
-    case MissionMessage::kSevenDayLogin:
-      api.GetMissionSevenDayLogin();
-      if (auto& m = GameMessages::GameMission) m->mutable_seven_day_login()->set_can_collect(false);
-      break;
-    case MissionMessage::kStarPass:
-      api.GetMissionStarPass();
-      break;
-    case MissionMessage::kStage:
-      api.GetMissionRewardStage();
-      break;
-    default:
-      break;
+// A stepped mission's words. The server counts `current_step` as the steps collected, plus one
+// while the next step's goal is reached and waits to be collected, so the step on offer is
+// `current_step` - 1 while one can be collected and `current_step` otherwise.
+template <typename Stepped>
+MissionRowWords SteppedWords(const Stepped& m, const char* unit, const char* goalWords,
+                             const char* reachedWords) {
+  MissionRowWords words;
+  const int count = m.mission_list_size();
+  words.steps = "of " + std::to_string(count) + " steps";
+  const int offered = m.can_collect() ? m.current_step() - 1 : m.current_step();
+  if (offered < 0 || offered >= count) {
+    words.goal = "All steps done";
+    return words;
   }
+  const auto& step = m.mission_list(offered);
+  const std::string amount = std::to_string(step.step_goal()) + " " + unit;
+  words.goal = m.can_collect() ? amount + reachedWords : goalWords + amount;
+  words.reward = step.reward();
+  return words;
 }
 
 }  // namespace
+
+MissionRowWords RowWords(const ::GameMission::GetMissionInfoReply& record, int row) {
+  switch (row) {
+    case MissionMessage::kDailyLogin: {
+      const auto& m = record.daily_login();
+      return {"", m.can_collect() ? "Ready to claim" : "Back tomorrow", m.mission().reward()};
+    }
+    case MissionMessage::kSevenDayLogin: {
+      const auto& m = record.seven_day_login();
+      const std::string days = std::to_string(m.mission().step_goal()) + " days";
+      return {"", m.can_collect() ? days + " played!" : "Play on " + days, m.mission().reward()};
+    }
+    case MissionMessage::kStarPass:
+      return SteppedWords(record.star_pass(), "stars", "Goal: ", " reached!");
+    case MissionMessage::kStage:
+      return SteppedWords(record.stage(), "levels", "Goal: win ", " won!");
+    default:
+      return {};
+  }
+}
 
 void MissionMessage::SetRowLook(engine::GameObject& panel, int row, bool open) {
   if (engine::GameObject* lock = RowPart(panel, row, "MissionLock")) lock->SetActive(!open);
@@ -87,7 +104,7 @@ void MissionMessage::FillPanel(engine::GameObject& panel) {
   for (int row : {kDailyLogin, kSevenDayLogin, kStarPass}) {
     SetRowLook(panel, row, CanCollect(*record, row));
   }
-  SetProgress(panel, kStarPass, record->star_pass().current_step());
+  SetRowText(panel, kStarPass, "MissCurrent", std::to_string(record->star_pass().current_step()));
   const auto& stage = record->stage();
   SetRowLook(panel, kStage, stage.can_collect());
   // The stage prize picture changes once the steps reach the big reward.
@@ -95,7 +112,39 @@ void MissionMessage::FillPanel(engine::GameObject& panel) {
     if (engine::GameObject* prize = RowPart(panel, kStage, "MissionPrize")) prize->SetActive(false);
     if (engine::GameObject* prize = RowPart(panel, kStage, "MissionPrize1")) prize->SetActive(true);
   }
-  SetProgress(panel, kStage, stage.current_step());
+  SetRowText(panel, kStage, "MissCurrent", std::to_string(stage.current_step()));
+  for (int row : {kDailyLogin, kSevenDayLogin, kStarPass, kStage}) {
+    const MissionRowWords words = RowWords(*record, row);
+    SetRowText(panel, row, "Steps", words.steps);
+    SetRowText(panel, row, "Goal", words.goal);
+    SetRowText(panel, row, "RewardCount",
+               words.reward > 0 ? "+" + std::to_string(words.reward) : "");
+  }
+}
+
+void MissionMessage::Claim(int row, const std::function<void(const ClaimAnswer&)>& answered) {
+  ServerApi& api = *ServerApi::Instance;
+  const auto gemsBefore = static_cast<int64_t>(GamState::G_Gems);
+  bool granted = false;
+  switch (row) {
+    case kDailyLogin:
+      granted = api.GetMissionDailyLoginReward().success();
+      if (auto& m = GameMessages::GameMission) m->mutable_daily_login()->set_can_collect(false);
+      break;
+    case kSevenDayLogin:
+      granted = api.GetMissionSevenDayLogin().success();
+      if (auto& m = GameMessages::GameMission) m->mutable_seven_day_login()->set_can_collect(false);
+      break;
+    case kStarPass:
+      granted = api.GetMissionStarPass().success();
+      break;
+    case kStage:
+      granted = api.GetMissionRewardStage().success();
+      break;
+    default:
+      return;
+  }
+  answered({granted, static_cast<int>(static_cast<int64_t>(GamState::G_Gems) - gemsBefore)});
 }
 
 void MissionMessage::getMissionPrize(int type) {
@@ -105,6 +154,18 @@ void MissionMessage::getMissionPrize(int type) {
     engine::LogError("Missions: no ServerApi exists; the program creates it at start");
     return;
   }
-  Claim(type);  // throws on a failed call: the row stays as it is
-  SetRowLook(gameObject(), type, false);
+  const engine::Handle<MissionMessage> self = this;
+  Claim(type, [self, type](const ClaimAnswer& answer) {  // throws on a failed call
+    MissionMessage* panel = self.get();
+    if (!panel) return;  // the panel went while the claim was under way
+    SetRowLook(panel->gameObject(), type, false);
+    if (!answer.granted || answer.gems <= 0) return;
+    // The gems leave from the row's prize picture.
+    engine::GameObject* prize = RowPart(panel->gameObject(), type, "Reward");
+    if (!prize || !prize->activeInHierarchy())
+      prize = RowPart(panel->gameObject(), type, "MissionPrize1");
+    if (!prize || !prize->activeInHierarchy())
+      prize = RowPart(panel->gameObject(), type, "MissionPrize");
+    RewardFlight::Launch(prize, answer.gems);
+  });
 }

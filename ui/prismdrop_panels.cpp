@@ -39,9 +39,11 @@
 #include "level/board_view_camera.h"
 #include "level/level_components.h"
 #include "level/level_manager.h"
+#include "net/game_messages.h"
 #include "presentation/presentation_components.h"
 #include "ui/boost_info.h"
 #include "ui/layout_check.h"
+#include "ui/missions_panel.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
@@ -76,6 +78,32 @@ struct Shot {
   std::string path;
   std::function<void()> prepare;
 };
+
+// A mission record with the longest words the rows can show (three-digit goals, a step to
+// claim and one still ahead), then the panel filled from it as the missions button does.
+void ShowMissions() {
+  ::GameMission::GetMissionInfoReply record;
+  record.set_success(true);
+  record.mutable_daily_login()->set_can_collect(true);
+  record.mutable_daily_login()->mutable_mission()->set_reward(5);
+  record.mutable_seven_day_login()->mutable_mission()->set_step_goal(7);
+  record.mutable_seven_day_login()->mutable_mission()->set_reward(50);
+  const auto steps = [](auto* mission, int current, bool canCollect) {
+    for (int goal : {5, 10, 100, 300}) {
+      auto* step = mission->add_mission_list();
+      step->set_step_goal(goal);
+      step->set_reward(goal / 2);
+    }
+    mission->set_current_step(current);
+    mission->set_can_collect(canCollect);
+    mission->set_finish_step(mission->mission_list_size());
+  };
+  steps(record.mutable_star_pass(), 3, true);
+  steps(record.mutable_stage(), 2, false);
+  GameMessages::GameMission = record;
+  if (engine::GameObject* panel = engine::GameObject::Find("CanvasGlobal/Missions"))
+    MissionMessage::FillPanel(*panel);
+}
 
 bool Save(const fs::path& file) {
   if (!engine::Graphics::SaveScreenshot(file)) return false;
@@ -162,7 +190,7 @@ int main(int argc, char** argv) {
       {"LiveShop", "CanvasGlobal/LiveShop", [] { InitScript::lifes(3); }},
       {"GemsShop", "CanvasGlobal/GemsShop", {}},
       {"BoostShop", "CanvasGlobal/BoostShop", {}},
-      {"Missions", "CanvasGlobal/Missions", {}},
+      {"Missions", "CanvasGlobal/Missions", [] { ShowMissions(); }},
       {"Achievement", "CanvasGlobal/Achievement", {}},
       {"Leaderboard", "CanvasGlobal/Leaderboard", {}},
   };

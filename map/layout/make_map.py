@@ -239,31 +239,41 @@ def achievement():
 
 
 def missions():
+    """Four rows: the reward and its amount on the left, the title, the server's step and next
+    goal, and the prize button on the right with the lock on its corner (never over "Claim").
+    The numbers and goals are written by MissionMessage from the server's mission record; until
+    one is fetched the rows say they are waiting for it."""
     p = "CanvasGlobal/Missions"
-    specs = [("Daily login reward", "ui/gem", None), ("Seven-day login", "ui/gem_pile", None),
-             ("Star pass", "ui/star_filled", "/ 10"), ("Stage missions", "ui/gem", "/ 10")]
+    specs = [("Daily login reward", "ui/gem", False), ("Seven-day login", "ui/gem_pile", False),
+             ("Star pass", "ui/star_filled", True), ("Stage missions", "ui/gem", True)]
     rows = []
-    for i, (title, prize, steps) in enumerate(specs, start=1):
-        y = 140 - (i - 1) * 110
-        kids = [node("Card", [rect((0, 0), (420, 96)),
+    for i, (title, prize, stepped) in enumerate(specs, start=1):
+        y = 150 - (i - 1) * 112
+        kids = [node("Card", [rect((0, 0), (420, 100)),
                               {"type": "Image", "color": "#DCE3FFFF", "raycastTarget": False}]),
-                card_text("Title", title, (-10, 18), (230, 34), 21, align="MiddleLeft")]
-        if steps:
-            kids.append(card_text("MissCurrent", "0", (-105, -18), (40, 32), 21,
-                                  align="MiddleRight"))
-            kids.append(card_text("Steps", steps, (-48, -18), (70, 32), 21, align="MiddleLeft"))
-        if i == 4:
-            kids.append(image("MissionPrize", "ui/gem", (-168, 0), (56, 56)))
-            kids.append(image("MissionPrize1", "ui/gem_pile", (-168, 0), (70, 70), active=False))
+                card_text("Title", title, (-21, 27), (206, 30), 19, align="MiddleLeft")]
+        if stepped:
+            kids.append(image("StepBadge", "ui/badge", (-110, -1), (30, 30)))
+            kids.append(text("MissCurrent", "-", (-110, 0), (30, 26), 16, WHITE, INK, 2))
+            kids.append(card_text("Steps", "", (-20, -1), (152, 26), 17, align="MiddleLeft"))
+            goal_at = (-16, -28)
         else:
-            kids.append(image("Reward", prize, (-168, 0), (60, 60)))
-        claim = button("MissionPrizeBtn", "ui/button_green", (148, 0), (118, 58), "Claim",
+            goal_at = (-16, -6)
+        kids.append(card_text("Goal", "Sign in to see it", goal_at, (214, 26), 16,
+                              align="MiddleLeft"))
+        if i == 4:
+            kids.append(image("MissionPrize", "ui/gem", (-168, 8), (52, 52)))
+            kids.append(image("MissionPrize1", "ui/gem_pile", (-168, 8), (64, 64), active=False))
+        else:
+            kids.append(image("Reward", prize, (-168, 8), (56, 56)))
+        kids.append(text("RewardCount", "", (-168, -30), (70, 26), 18, WHITE, INK, 2))
+        claim = button("MissionPrizeBtn", "ui/button_green", (150, -2), (110, 56), "Claim",
                        [(p, "getMissionPrize", i)], 24)
         claim["components"][2]["disabledColor"] = [1, 1, 1, 1]  # the grey look is the image's
         kids.append(claim)
-        kids.append(image("MissionLock", "ui/lock", (148, 0), (54, 54), active=False))
-        rows.append(node("MissionTxt%d" % i, [rect((0, y), (420, 96))], kids))
-    return popup("Missions", "Missions", rows, (480, 580), ribbon="ribbon_blue",
+        kids.append(image("MissionLock", "ui/lock", (99, 32), (30, 30), active=False))
+        rows.append(node("MissionTxt%d" % i, [rect((0, y), (420, 100))], kids))
+    return popup("Missions", "Missions", rows, (480, 600), ribbon="ribbon_blue",
                  extra_components=[{"type": "MissionMessage"}])
 
 
