@@ -29,6 +29,8 @@
 #include "engine/graphics/backends.h"
 #include "engine/graphics/graphics_components.h"
 
+namespace prismdrop {
+
 namespace {
 
 void RegisterComponents() {
@@ -74,6 +76,10 @@ void ChooseAssetsFolder(const std::string& fromCommandLine) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   const std::string program =

@@ -12,6 +12,8 @@
 #include "level/level_file.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void BM_ParseLevel9x9(benchmark::State& state) {
@@ -60,5 +62,7 @@ void BM_BuildAndFill9x9(benchmark::State& state) {
 BENCHMARK(BM_BuildAndFill9x9)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace prismdrop
 
 BENCHMARK_MAIN();

@@ -13,6 +13,8 @@
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Four colours in a pattern that leaves no swap making a line: (col + 2 * (row % 2)) % 4.
@@ -88,5 +90,7 @@ void BM_Autoplay30Moves9x9(benchmark::State& state) {
 BENCHMARK(BM_Autoplay30Moves9x9)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
+
+}  // namespace prismdrop
 
 BENCHMARK_MAIN();

@@ -22,6 +22,8 @@
 #include "level/level_components.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void RegisterOnce() {
@@ -147,5 +149,7 @@ BENCHMARK(BM_CascadeFrame9x9Drawn540x960)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+}  // namespace prismdrop
 
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@
 #include "server/game_server.h"
 #include "server/storage/sqlite_connection.h"
 
+namespace prismdrop {
+
 using namespace prismdrop;
 using namespace std::chrono_literals;
 
@@ -140,6 +142,10 @@ void PrintRow(const char* label, const char* target, bench::Scenario scenario, d
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   Options options;

@@ -6,6 +6,8 @@
 #include "engine/core/animator.h"
 #include "engine/core/game_object.h"
 
+namespace prismdrop {
+
 namespace {
 LevelManager* Engine() {
   return LevelManager::THIS.get();
@@ -126,3 +128,5 @@ engine::Routine AI::showTipCor(std::vector<ItemRef> pieces) {
   CheckPossibleCombines();
   --corCount;
 }
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "engine/core/vector.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 class AI : public engine::Component {
  public:
   static inline engine::Handle<AI> THIS;
@@ -57,3 +59,5 @@ class AI : public engine::Component {
   std::vector<ItemRef> nextMoveItems;
   int maxRows = 0, maxCols = 0;
 };
+
+}  // namespace prismdrop

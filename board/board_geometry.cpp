@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace prismdrop {
+
 CellPos BoardGeometry::Clamp(int col, int row) const {
   return {std::clamp(col, 0, std::max(0, maxCols - 1)),
           std::clamp(row, 0, std::max(0, maxRows - 1))};
@@ -37,3 +39,5 @@ std::vector<int> BoardGeometry::AroundIndices(int col, int row) const {
     for (int c = col - 1; c <= col + 1; ++c) out.push_back(*Lookup(c, r, true));
   return out;
 }
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace prismdrop {
+
 struct CellPos {
   int col = 0;
   int row = 0;
@@ -42,3 +44,5 @@ struct BoardGeometry {
   // at the board edge the clamped cells repeat, so the list always has nine entries.
   std::vector<int> AroundIndices(int col, int row) const;
 };
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace prismdrop {
+
 namespace {
 
 TEST(BoardGeometry, CellPositionsFollowThePitch) {
@@ -45,3 +47,5 @@ TEST(BoardGeometry, AroundTheCornerRepeatsClampedCells) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

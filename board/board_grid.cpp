@@ -1,6 +1,8 @@
 // The plain board used by tests, tools and benchmarks.
 #include "board/board_grid.h"
 
+namespace prismdrop {
+
 BoardGrid::BoardGrid(int cols, int rows) {
   geometry_.maxCols = cols;
   geometry_.maxRows = rows;
@@ -73,3 +75,5 @@ int BoardGrid::FillWithoutLines(int colorLimit, const RangeFn& range, int maxPas
   }
   return passes;
 }
+
+}  // namespace prismdrop

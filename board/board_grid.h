@@ -10,6 +10,8 @@
 #include "board/board_types.h"
 #include "board/run_search.h"
 
+namespace prismdrop {
+
 struct GridPiece {
   int color = kNoColor;
   ItemsTypes kind = ItemsTypes::NONE;
@@ -68,3 +70,5 @@ class BoardGrid {
   std::vector<GridCell> cells_;
   bool onlyFalling_ = false;
 };
+
+}  // namespace prismdrop

@@ -1,6 +1,8 @@
 // Names and rules of the board's cell and piece kinds.
 #include "board/board_types.h"
 
+namespace prismdrop {
+
 std::string_view ToString(SquareTypes type) {
   switch (type) {
     case SquareTypes::NONE:
@@ -67,3 +69,5 @@ bool IsSolidForRefill(SquareTypes type) {
 bool StopsFall(SquareTypes type) {
   return type == SquareTypes::NONE || IsSolidForRefill(type);
 }
+
+}  // namespace prismdrop

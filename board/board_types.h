@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace prismdrop {
+
 // Cell kinds. The numbers are the digits of the level file's cell codes.
 enum class SquareTypes : std::int32_t {
   NONE = 0,           // a hole: not drawn, never holds a piece
@@ -58,3 +60,5 @@ bool IsHaveDestroybleObstacle(SquareTypes type);  // SOLIDBLOCK or THRIVING
 bool IsSolidForRefill(SquareTypes type);          // SOLIDBLOCK, UNDESTROYABLE or THRIVING
 // The obstacles a falling piece cannot pass through (a hole is passed, see FallTarget).
 bool StopsFall(SquareTypes type);  // NONE, SOLIDBLOCK, UNDESTROYABLE, THRIVING
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "engine/core/prefab.h"
 #include "engine/graphics/particle_burst.h"
 
+namespace prismdrop {
+
 void BoostAnimation::ShowEffect() {
   LevelManager* lm = LevelManager::THIS.get();
   const engine::Vector3 at = transform().position();
@@ -51,3 +53,5 @@ void BoostAnimation::Apply(BoostType boost, Square* cell) {
   lm->StartRoutine(lm->FindMatchDelay());
   SoundBase::PlayOneShot(SoundBase::Instance ? SoundBase::Instance->explosion : nullptr);
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/component.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 class BoostAnimation : public engine::Component {
  public:
   SquareRef square;  // the cell the boost was used on
@@ -21,3 +23,5 @@ class BoostAnimation : public engine::Component {
   // board resolves. Used directly when no effect object could be made.
   static void Apply(BoostType boost, Square* cell);
 };
+
+}  // namespace prismdrop

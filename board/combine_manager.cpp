@@ -6,6 +6,8 @@
 #include "engine/core/check.h"
 #include "engine/core/random.h"
 
+namespace prismdrop {
+
 bool LevelCombineView::DragIsHorizontal() const {
   const Item* dragged = lm_.lastDraggedItem().get();
   if (!dragged) return false;
@@ -26,3 +28,5 @@ std::vector<std::vector<ItemRef>> CombineManager::GetCombine() {
   LevelCombineView view(*lm);
   return GetCombine(view);
 }
+
+}  // namespace prismdrop

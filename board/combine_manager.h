@@ -11,6 +11,8 @@
 #include "board/square.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 // The combination view of the level engine's board (exact cell lookups).
 class LevelCombineView : public LevelBoardView {
  public:
@@ -35,3 +37,5 @@ class CombineManager : public CombineSearch<LevelCombineView> {
   // A cell exists at the position (unsafe lookup).
   static bool IsSquareNotNull(const Square* square) { return square != nullptr; }
 };
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 
 #include "board/board_types.h"
 
+namespace prismdrop {
+
 // A board position as the search records it.
 struct CombinePos {
   int x = -1;  // column
@@ -322,3 +324,5 @@ class CombineSearch {
   V* view_ = nullptr;  // the board of the search in progress
   std::vector<Cell> snapshot_;
 };
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 
 #include "board/grid_combine_view.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Rows of a small board: R G B Y P colours 0..4, '*' a colour bomb, 'I' an ingredient, '.' a
@@ -216,3 +218,5 @@ TEST(CombineSearch, IsCombineMatchThree) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 
 #include "board/board_grid.h"
 
+namespace prismdrop {
+
 class GridCombineView {
  public:
   using Piece = BoardGrid::Piece;
@@ -47,3 +49,5 @@ class GridCombineView {
   Piece switched_ = nullptr;
   int dirX_ = 0, dirY_ = 0;
 };
+
+}  // namespace prismdrop

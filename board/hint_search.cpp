@@ -2,6 +2,8 @@
 // its cells lie on the board", so the cell checks below stand in for the conditions.
 #include "board/hint_search.h"
 
+namespace prismdrop {
+
 namespace {
 
 struct Offset {
@@ -133,3 +135,5 @@ void HintDirectionVector(HintDirection direction, float& x, float& y) {
       break;
   }
 }
+
+}  // namespace prismdrop

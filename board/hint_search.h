@@ -12,6 +12,8 @@
 #include "board/board_geometry.h"
 #include "board/board_types.h"
 
+namespace prismdrop {
+
 // Kind of pattern found. 32-bit like the rest of the board's enumerations.
 enum class CombineType : int { LShape = 0, VShape = 1 };
 
@@ -61,3 +63,5 @@ std::optional<HintMove> FindHintMove(const HintBoard& board, int colours);
 // The drag direction as a unit vector in world terms (y up): up (0, 1), down (0, -1), left (-1, 0),
 // right (1, 0).
 void HintDirectionVector(HintDirection direction, float& x, float& y);
+
+}  // namespace prismdrop

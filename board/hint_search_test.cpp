@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace prismdrop {
+
 namespace {
 
 // Rows of tokens: a digit is a piece of that colour in an open cell, "." an empty open cell,
@@ -170,3 +172,5 @@ TEST(HintSearchTest, ColourOrderDecidesFirstFind) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
+namespace prismdrop {
+
 namespace {
 LevelManager* Engine() {
   return LevelManager::THIS.get();
@@ -128,3 +130,5 @@ void Item::AttachColourPrefab() {
           engine::Instantiate(prefabs[static_cast<std::size_t>(COLOR)], &gameObject()))
     visual->transform().localPosition({0.f, 0.f, 0.f});
 }
+
+}  // namespace prismdrop

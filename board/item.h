@@ -18,6 +18,8 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 // The two striped pictures of one colour.
 struct StripedItem {
   engine::Sprite horizontal;
@@ -168,3 +170,5 @@ class Item : public engine::Component {
   engine::RoutineHandle idleRoutine_;
   bool changingType_ = false;
 };
+
+}  // namespace prismdrop

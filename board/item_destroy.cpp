@@ -16,6 +16,8 @@
 #include "engine/graphics/collider2d.h"
 #include "engine/graphics/particle_burst.h"
 
+namespace prismdrop {
+
 namespace {
 
 LevelManager* Engine() {
@@ -222,3 +224,5 @@ engine::Routine Item::SmoothDestroyCor() {
   co_await engine::WaitForSeconds(kEffectLifetime);
   engine::Destroy(&gameObject());
 }
+
+}  // namespace prismdrop

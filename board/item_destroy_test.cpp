@@ -9,6 +9,8 @@
 #include "engine/core/prefab.h"
 #include "level/resolution_test_support.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ItemDestroy = ResolutionTest;
@@ -210,3 +212,5 @@ TEST_F(ItemDestroy, DestroyColorTakesEveryPieceOfTheColour) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

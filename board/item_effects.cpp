@@ -9,6 +9,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 namespace {
 // How far the idle breathing moves the x scale below its base, and its speed range (scale units
 // per second).
@@ -183,3 +185,5 @@ void Item::CheckTypeConsistency() {
   nextType = debugType;
   ChangeType();
 }
+
+}  // namespace prismdrop

@@ -6,8 +6,12 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+namespace prismdrop {
+
 class ItemAnimEvents : public engine::Component {
  public:
   ItemRef item;  // the piece this explosion is shown for (none while pooled)
   void SetAnimationDestroyingFinished();
 };
+
+}  // namespace prismdrop

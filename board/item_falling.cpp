@@ -7,6 +7,8 @@
 #include "engine/core/check.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 engine::Routine Item::FallingCor(SquareRef _square, bool animate) {
   falling = true;
   startTime = engine::Time::time();
@@ -77,3 +79,5 @@ Item* Item::GetTopItem() const {
   Square* s = square ? square->GetNeighborTop(false) : nullptr;
   return s ? s->item.get() : nullptr;
 }
+
+}  // namespace prismdrop

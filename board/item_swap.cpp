@@ -11,6 +11,8 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 namespace {
 
 LevelManager* Engine() {
@@ -187,3 +189,5 @@ engine::Routine Item::Switching() {
   }
   ResetDrag();
 }
+
+}  // namespace prismdrop

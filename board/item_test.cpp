@@ -7,6 +7,8 @@
 #include "common/sound_base.h"
 #include "engine/audio/audio_backend.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ItemRules = BoardTest;
@@ -191,3 +193,5 @@ TEST_F(ItemRules, LeftAndTopNeighbourPieces) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -19,6 +19,8 @@
 
 #include "board/board_types.h"
 
+namespace prismdrop {
+
 // A small set of pieces that remembers insertion order (runs are at most 20 long, so a linear
 // scan beats hashing).
 template <class P>
@@ -162,3 +164,5 @@ int ChooseColour(int colorCount, int exceptColor, const std::vector<int>& avoid,
     colour = allowed[static_cast<std::size_t>(range(0, static_cast<int>(allowed.size())))];
   return colour;
 }
+
+}  // namespace prismdrop

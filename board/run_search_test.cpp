@@ -8,6 +8,8 @@
 
 #include "board/board_grid.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Builds a grid from rows of characters: a digit is a plain piece of that colour, '.' an empty
@@ -223,3 +225,5 @@ TEST(FirstFill, OneColourGivesUpAfterTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

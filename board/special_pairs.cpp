@@ -4,6 +4,8 @@
 #include "board/square.h"
 #include "board/swap_rules.h"
 
+namespace prismdrop {
+
 namespace {
 
 bool IsBombOrIngredient(const Item& p) {
@@ -75,3 +77,5 @@ void Item::CheckPackageAndPackage(Item* item1, Item* item2) {
   if (first) first->DestroyPackage();
   if (second) second->DestroyPackage();
 }
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "engine/graphics/ballistic_body.h"
 #include "engine/graphics/sprite_renderer.h"
 
+namespace prismdrop {
+
 namespace {
 
 LevelManager* Engine() {
@@ -240,3 +242,5 @@ bool LevelBoardView::JustCreated(const Piece& p) const {
   const Item* i = p.get();
   return i && i->justCreatedItem;
 }
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "engine/core/handle.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 class Square : public engine::Component {
  public:
   ItemRef item;  // the piece standing in the cell, or none
@@ -31,9 +33,9 @@ class Square : public engine::Component {
   std::vector<Square*> GetAllNeghbors() const;
 
   bool IsNone() const { return type == SquareTypes::NONE; }
-  bool CanGoInto() const { return ::CanGoInto(type); }
-  bool CanGoOut() const { return ::CanGoOut(type); }
-  bool IsHaveDestroybleObstacle() const { return ::IsHaveDestroybleObstacle(type); }
+  bool CanGoInto() const { return prismdrop::CanGoInto(type); }
+  bool CanGoOut() const { return prismdrop::CanGoOut(type); }
+  bool IsHaveDestroybleObstacle() const { return prismdrop::IsHaveDestroybleObstacle(type); }
   // A solid, indestructible or thriving cell in this column from this row up to row 0.
   bool IsHaveSolidAbove() const;
 
@@ -80,3 +82,5 @@ class LevelBoardView {
  private:
   const LevelManager& lm_;
 };
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 
 #include "engine/graphics/ballistic_body.h"
 
+namespace prismdrop {
+
 namespace {
 
 using SquareRules = BoardTest;
@@ -155,3 +157,5 @@ TEST_F(SquareRules, ExitMarkersSitUnderTheBottomRowOfIngredientLevels) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

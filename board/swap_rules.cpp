@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace prismdrop {
+
 namespace {
 int Sign(float v) {
   return v > 0.f ? 1 : (v < 0.f ? -1 : 0);
@@ -69,3 +71,5 @@ ItemsTypes StripedAlong(float x, float y) {
 bool IsStriped(ItemsTypes t) {
   return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED;
 }
+
+}  // namespace prismdrop

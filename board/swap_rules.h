@@ -5,6 +5,8 @@
 
 #include "board/board_types.h"
 
+namespace prismdrop {
+
 // A finger must move more than this many world units before a swap direction is chosen.
 inline constexpr float kSwitchThreshold = 0.1f;
 
@@ -63,3 +65,5 @@ SwapMarks MarkEarnedSpecials(const SwapInput& in, const SwapVerdict& v);
 ItemsTypes StripedAlong(float x, float y);
 
 bool IsStriped(ItemsTypes t);
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace prismdrop {
+
 namespace {
 
 using T = ItemsTypes;
@@ -93,3 +95,5 @@ TEST(SwapMarksTest, StripedDirectionFollowsTheSwapAxis) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace prismdrop {
+
 enum class BoostType {
   ExtraMoves = 0,
   Packages = 1,
@@ -50,3 +52,5 @@ constexpr std::string_view BoostTypeName(BoostType type) {
   }
   return "None";
 }
+
+}  // namespace prismdrop

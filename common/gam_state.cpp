@@ -9,6 +9,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 namespace {
 
 int ToSettingsInt(uint32_t value) {
@@ -143,3 +145,5 @@ void GamState::Reset() {
   CurGameState = 1;
   LastGameState = 3;
 }
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/core/component.h"
 #include "proto/User.pb.h"
 
+namespace prismdrop {
+
 class GamState : public engine::Component {
  public:
   // State names to numbers; empty until a session object has started (Start fills it).
@@ -66,3 +68,5 @@ class GamState : public engine::Component {
   static int CurGameState;   // starts at 1 (S_IDLE)
   static int LastGameState;  // starts at 3 (S_RESULT)
 };
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
+namespace prismdrop {
+
 struct LevelReachedEventArgs {
   int Number = 0;  // the level number, 1 upwards
 };
@@ -16,3 +18,5 @@ class LevelSelection {
   static inline engine::Event<engine::Object*, const LevelReachedEventArgs&> LevelSelected{
       "LevelsMap.LevelSelected"};
 };
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/resources.h"
 #include "engine/graphics/camera.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The clips listed under `group`.`name` in the manifest, in index order.
@@ -109,3 +111,5 @@ void MusicBase::Awake() {
 void MusicBase::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
 }
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+namespace prismdrop {
+
 class SoundBase : public engine::Component {
  public:
   static inline engine::Handle<SoundBase> Instance;
@@ -44,3 +46,5 @@ class MusicBase : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 };
+
+}  // namespace prismdrop

@@ -16,6 +16,8 @@
 #include "level/level_manager.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Pieces converted when a pre-level kind is chosen.
@@ -224,3 +226,5 @@ void BoostIcon::UnLockBoost() {
 void BoostIcon::ShowPlus(bool show) {
   SetChildActive("Indicator/Plus", show);
 }
+
+}  // namespace prismdrop

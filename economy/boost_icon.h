@@ -19,6 +19,8 @@
 #include "engine/graphics/text.h"
 #include "level/level_listener.h"
 
+namespace prismdrop {
+
 class LevelManager;
 
 class BoostIcon : public engine::Component, public LevelListener {
@@ -64,3 +66,5 @@ class BoostIcon : public engine::Component, public LevelListener {
   void SetCount(int count);
   mutable bool warnedLabel_ = false;
 };
+
+}  // namespace prismdrop

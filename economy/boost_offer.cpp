@@ -11,6 +11,8 @@
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The limit the extra moves boost adds to, as the offer words it.
@@ -115,3 +117,5 @@ void BoostOffer::OnDisable() {
     level->gameStatus(GameState::Playing);
   pausedLevel_ = false;
 }
+
+}  // namespace prismdrop

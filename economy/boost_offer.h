@@ -16,6 +16,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+namespace prismdrop {
+
 class BoostIcon;
 
 class BoostOffer : public engine::Component {
@@ -48,3 +50,5 @@ class BoostOffer : public engine::Component {
 // What the offer says of an in-level kind ("Bomb — blow up one piece."); the extra moves boost
 // says what it adds on a moves level or, with `timed`, a timed one.
 std::string InLevelBoostWords(BoostType type, bool timed);
+
+}  // namespace prismdrop

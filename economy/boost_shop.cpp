@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/whole_number.h"
 
+namespace prismdrop {
+
 namespace {
 
 void SetText(engine::GameObject& root, const std::string& path, const std::string& value) {
@@ -82,3 +84,5 @@ void BoostShop::BuyOffer(const std::string& path) {
   }
   BuyBoost(button);
 }
+
+}  // namespace prismdrop

@@ -14,6 +14,8 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 struct BoostProduct {
   engine::Sprite icon;
   std::string description;
@@ -43,3 +45,5 @@ class BoostShop : public engine::Component {
   // The product of a kind; nullptr when the list has none.
   const BoostProduct* Product(BoostType type) const;
 };
+
+}  // namespace prismdrop

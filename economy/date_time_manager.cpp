@@ -7,6 +7,8 @@
 #include "economy/init_script.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 SpanComponents SplitSpan(std::chrono::milliseconds span) {
   using namespace std::chrono;
   // Integer division truncates toward zero, so a span into the future has no positive part.
@@ -80,3 +82,5 @@ WallTime DateTimeManager::GetLastDateTime(std::string_view key) {
   if (text.empty()) return WallClock::Now();
   return ParseDateTimeOrNow(text, key);
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 
 #include "economy/wall_clock.h"
 
+namespace prismdrop {
+
 // The day-hour-minute split of a span: days counts whole days, hours is 0 to 23 and minutes 0 to
 // 59; a span that ends before it starts (a moment in the future) has no positive component.
 struct SpanComponents {
@@ -35,3 +37,5 @@ class DateTimeManager {
   enum class Component { Days, Hours, Minutes };
   static bool IsPassed(std::string_view key, Component component);
 };
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "economy/testing/economy_fixture.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 using std::chrono::days;
 using std::chrono::hours;
 using std::chrono::milliseconds;
@@ -148,3 +150,5 @@ TEST_F(PeriodTest, SetDateTimeNowAndGetLastDateTime) {
   EXPECT_EQ(DateTimeManager::GetLastDateTime("GetLifes"), kEconomyTestStart + hours(2));
   EXPECT_TRUE(log().Contains("\"yesterday\" of GetLifes"));
 }
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 
 #include "engine/core/log.h"
 
+namespace prismdrop {
+
 namespace {
 
 using std::chrono::days;
@@ -76,3 +78,5 @@ WallTime ParseDateTimeOrNow(std::string_view text, std::string_view what) {
 WallTime ZeroDateTime() {
   return WallTime{std::chrono::sys_days(std::chrono::year(1) / 1 / 1)};
 }
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 
 #include "economy/wall_clock.h"
 
+namespace prismdrop {
+
 // The text of `moment`.
 std::string DateTimeText(WallTime moment);
 // The moment of `text`, or nullopt when it is not in the form above (or names no real date).
@@ -20,3 +22,5 @@ WallTime ParseDateTimeOrNow(std::string_view text, std::string_view what);
 
 // The zero moment, 0001-01-01T00:00:00.000Z: what an unset date-time field holds.
 WallTime ZeroDateTime();
+
+}  // namespace prismdrop

@@ -15,6 +15,8 @@
 #include "economy/shop_handlers.h"
 #include "engine/graphics/graphics_components.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The boost kind names, in value order.
@@ -202,3 +204,5 @@ void RegisterEconomyComponents(engine::ComponentRegistry& registry) {
       .Method<engine::GameObject*>("BuyLife", &EconomyPopup::BuyLife)
       .Method("GoRate", &EconomyPopup::GoRate);
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
+namespace prismdrop {
+
 const ShopCatalogue* GameShopCatalogue() {
   static std::optional<ShopCatalogue> catalogue;
   static std::optional<uint64_t> readAt;  // the resource cache generation of the last read
@@ -38,3 +40,5 @@ std::optional<int> ContinuePrice() {
   if (!catalogue) return std::nullopt;
   return static_cast<int>(catalogue->continue_price);
 }
+
+}  // namespace prismdrop

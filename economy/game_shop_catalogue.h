@@ -6,6 +6,8 @@
 
 #include "economy/shop_catalogue.h"
 
+namespace prismdrop {
+
 // The catalogue of the asset folder, read again after the folder or the cache changes; nullptr
 // (with one error line per read) when the file is missing or not a complete catalogue.
 const ShopCatalogue* GameShopCatalogue();
@@ -15,3 +17,5 @@ const ShopCatalogue* GameShopCatalogue();
 std::optional<int> InLevelBoostPrice(BoostType type);
 // The gem price of playing on after the limit ran out; nullopt without a catalogue.
 std::optional<int> ContinuePrice();
+
+}  // namespace prismdrop

@@ -22,6 +22,8 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kCanvasGlobal = "CanvasGlobal";
@@ -267,3 +269,5 @@ void InitScript::ResetProcessValues() {
   openLevel = 0;
   sound = music = false;
 }
+
+}  // namespace prismdrop

@@ -24,6 +24,8 @@
 #include "level/game_state.h"
 #include "level/level_listener.h"
 
+namespace prismdrop {
+
 // The wallet alive as Instance is a level listener while it is enabled: the level engine gives
 // lives back, spends boosts, shows the rate prompt and tells the game status through it.
 class InitScript : public engine::Component, public LevelListener {
@@ -148,3 +150,5 @@ inline constexpr const char* kPurchaseRefusedNotice =
 // whether the server accepted it. Without a facade the change stays local, one line is logged
 // and it counts as accepted. A failed call raises the facade's error.
 bool UploadEconomyRecord();
+
+}  // namespace prismdrop

@@ -19,6 +19,8 @@
 #include "level/level_listener.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
@@ -442,3 +444,5 @@ TEST_F(EconomyTest, TheLevelEngineReachesTheWalletOnlyWhileItExists) {
   EXPECT_EQ(LevelListeners::count(), 0) << "no wallet answers the level engine any more";
   EXPECT_EQ(LevelListeners::RateEvery(), 0);
 }
+
+}  // namespace prismdrop

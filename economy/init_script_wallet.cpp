@@ -16,6 +16,8 @@
 #include "session/offline_session.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 void PlayCash() {
@@ -212,3 +214,5 @@ void InitScript::OnLevelClicked(engine::Object* /*sender*/, const LevelReachedEv
     menuPlay->SetActive(true);
   }
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 void LifeShop::OnEnable() {
   engine::GameObject* price = gameObject().FindChild("Image/BuyLife/Price");
   engine::Text* text = price ? price->GetComponent<engine::Text>() : nullptr;
@@ -27,3 +29,5 @@ void RewardedButton::CheckLimit() {
     gameObject().SetActive(false);
   }
 }
+
+}  // namespace prismdrop

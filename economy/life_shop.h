@@ -5,6 +5,8 @@
 #include "economy/ads/advertisement_service.h"
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class LifeShop : public engine::Component {
  public:
   // Price shown on "Image/BuyLife/Price". The price charged is GamState::LifePize, a separate
@@ -28,3 +30,5 @@ class RewardedButton : public engine::Component {
  protected:
   void OnEnable() override;
 };
+
+}  // namespace prismdrop

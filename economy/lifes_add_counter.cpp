@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kFullLabel = "   Full";
@@ -144,3 +146,5 @@ void LIFESAddCounter::OnApplicationPause(bool paused) {
 void LIFESAddCounter::OnApplicationQuit() {
   InitScript::DateOfExit = DateTimeText(WallClock::Now());
 }
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "engine/core/handle.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 class LIFESAddCounter : public engine::Component {
  public:
   engine::Handle<engine::Text> text;    // the label on this object, found at start
@@ -53,3 +55,5 @@ class LIFESAddCounter : public engine::Component {
   static inline engine::Handle<LIFESAddCounter> driver_;
   static inline uint64_t drivenFrame_ = 0;
 };
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 using std::chrono::seconds;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(RestoreTimerTest, SeveralLabelsShareOneCountdown) {
   EXPECT_EQ(InitScript::lifes(), 4);
   EXPECT_NEAR(InitScript::RestLifeTimer, 418.0f, 0.1f);
 }
+
+}  // namespace prismdrop

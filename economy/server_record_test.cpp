@@ -14,6 +14,8 @@
 #include "net/server_api.h"
 #include "server/embedded_server.h"
 
+namespace prismdrop {
+
 namespace {
 
 class ServerRecordTest : public EconomyTest {
@@ -110,3 +112,5 @@ TEST_F(ServerRecordTest, TheSessionHoldsTheServersRecordAfterEveryCall) {
   EXPECT_FALSE(api_->GetMissionDailyLoginReward().success());
   ExpectSessionHoldsTheServersRecord("a refused claim");
 }
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace prismdrop {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -155,3 +157,5 @@ ShopCatalogueParse ParseShopCatalogue(std::string_view json_text) {
   if (std::string why = Reader(catalogue).Read(root); !why.empty()) return {std::nullopt, why};
   return {std::move(catalogue), {}};
 }
+
+}  // namespace prismdrop

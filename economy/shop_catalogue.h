@@ -13,6 +13,8 @@
 
 #include "common/boost_type.h"
 
+namespace prismdrop {
+
 struct ShopOffer {
   uint32_t count = 0;  // boosts in the offer, at least 1
   uint32_t price = 0;  // gems, at least 1
@@ -40,3 +42,5 @@ struct ShopCatalogueParse {
 // Reads a catalogue. Every pre-level kind needs three offers, every in-level kind a price, and
 // the life refill and the continue a price; unknown kinds and keys are refused.
 ShopCatalogueParse ParseShopCatalogue(std::string_view json_text);
+
+}  // namespace prismdrop

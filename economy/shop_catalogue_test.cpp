@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace prismdrop {
+
 namespace {
 
 std::string ShippedCatalogueText() {
@@ -79,3 +81,5 @@ TEST(ShopCatalogue, RefusesIncompleteOrMalformedTexts) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 namespace {
 
 void Play(const SoundBase::Clip SoundBase::*clip) {
@@ -90,3 +92,5 @@ void EconomyPopup::GoRate() {
   engine::Settings::SetInt("Rated", 1);
   engine::Settings::Save();
 }
+
+}  // namespace prismdrop

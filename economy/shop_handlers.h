@@ -16,6 +16,8 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
+namespace prismdrop {
+
 class ShopHandlers {
  public:
   virtual ~ShopHandlers() = default;
@@ -53,3 +55,5 @@ class EconomyPopup : public engine::Component, public ShopHandlers {
   void OnEnable() override;
   void Update() override;
 };
+
+}  // namespace prismdrop

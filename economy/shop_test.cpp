@@ -23,6 +23,8 @@
 #include "level/level_manager.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kMenuPlayIcons = "CanvasGlobal/MenuPlay/Image/";
@@ -685,3 +687,5 @@ TEST_F(ShopTest, APurchaseTheServerRefusesDeliversNothingAndShowsItsRecord) {
   EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
   EXPECT_EQ(Notice::CurrentText(), kPurchaseRefusedNotice);
 }
+
+}  // namespace prismdrop

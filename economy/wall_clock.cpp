@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace prismdrop {
+
 namespace {
 
 std::function<WallTime()>& Source() {
@@ -42,3 +44,5 @@ void WallClock::Advance(std::chrono::milliseconds by) {
     SetFixed(now);
   }
 }
+
+}  // namespace prismdrop

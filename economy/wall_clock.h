@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+namespace prismdrop {
+
 // A moment in UTC, kept to the millisecond: the stored text form carries milliseconds, so a
 // moment written and read back is the same moment.
 using WallTime = std::chrono::sys_time<std::chrono::milliseconds>;
@@ -21,3 +23,5 @@ class WallClock {
   static void Advance(std::chrono::milliseconds by);
   static void Reset() { SetSource(nullptr); }
 };
+
+}  // namespace prismdrop

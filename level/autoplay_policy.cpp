@@ -6,6 +6,8 @@
 #include "board/square.h"
 #include "board/swap_rules.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 namespace {
@@ -134,3 +136,5 @@ std::optional<Move> ChooseMove(const LevelManager& lm) {
 }
 
 }  // namespace sim
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "level/level_manager.h"
 #include "level/swap_direction.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 struct Move {
@@ -27,3 +29,5 @@ BoardGrid SnapshotGrid(const LevelManager& lm);
 std::optional<Move> ChooseMove(const LevelManager& lm);
 
 }  // namespace sim
+
+}  // namespace prismdrop

@@ -1,6 +1,8 @@
 // The border plan.
 #include "level/board_outline.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Sides in rotation order: top, left, bottom, right; as (dc, dr) with rows growing downward.
@@ -54,3 +56,5 @@ std::vector<OutlinePiece> PlanOutline(int cols, int rows,
   }
   return pieces;
 }
+
+}  // namespace prismdrop

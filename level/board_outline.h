@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace prismdrop {
+
 enum class OutlineKind { Edge = 1, OuterCorner = 2, InnerCorner = 3 };
 
 // One border piece on cell (col, row). Rotation is counter-clockwise in degrees, matching the
@@ -30,3 +32,5 @@ inline constexpr float kOutlineShift = 0.395f;
 // positions outside count as closed.
 std::vector<OutlinePiece> PlanOutline(int cols, int rows,
                                       const std::function<bool(int, int)>& isOpen);
+
+}  // namespace prismdrop

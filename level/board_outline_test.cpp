@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace prismdrop {
+
 namespace {
 
 // Layout rows: '#' hole, anything else open.
@@ -58,3 +60,5 @@ TEST(BoardOutline, AFullRectangleHasOnlyItsRim) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/settings.h"
 #include "level/level_components.h"
 
+namespace prismdrop {
+
 void BoardTest::Reset(uint64_t seed) {
   world_.reset();
   LevelListeners::Reset();
@@ -70,3 +72,5 @@ std::string LevelText(const std::string& rows, int cols, int rowsCount, int mode
       << rows;
   return out.str();
 }
+
+}  // namespace prismdrop

@@ -14,6 +14,8 @@
 #include "level/level_listener.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 // A level listener for tests: each call runs its function when the test set one; the settings
 // answer what the test put in.
 class TestLevelListener : public engine::Component, public LevelListener {
@@ -87,3 +89,5 @@ class BoardTest : public ::testing::Test {
 // A level text with the given size, mode and rows (other keys fixed).
 std::string LevelText(const std::string& rows, int cols, int rowsCount, int mode = 0,
                       int colours = 5, const std::string& limit = "0/25");
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/graphics/sprite_renderer.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Placed pieces waiting for their start, with what they are to become.
@@ -199,3 +201,5 @@ std::vector<std::string> LayerRows(const LevelManager& lm) {
     return std::to_string(layers);
   });
 }
+
+}  // namespace prismdrop

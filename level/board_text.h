@@ -13,6 +13,8 @@
 #include "board/board_types.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 struct PieceToken {
   bool empty = true;
   int color = 0;  // plain colour, kBombColor or kIngredientColor
@@ -38,3 +40,5 @@ void FinishPlacement(LevelManager& lm);
 std::vector<std::string> BoardRows(const LevelManager& lm);
 std::vector<std::string> CellRows(const LevelManager& lm);
 std::vector<std::string> LayerRows(const LevelManager& lm);
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 
 #include "board/square.h"
 
+namespace prismdrop {
+
 void FitCameraToBoard(engine::Camera& camera, const LevelManager& lm, float margin) {
   bool any = false;
   float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
@@ -29,3 +31,5 @@ void FitCameraToBoard(engine::Camera& camera, const LevelManager& lm, float marg
   const float aspect = std::max(0.1f, camera.aspect());
   camera.orthographicSize = std::max(halfH, halfW / aspect);
 }
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 #include "board/item.h"
 #include "board/square.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The piece standing in the cell at (col, row), or nullptr.
@@ -68,3 +70,5 @@ std::string InLevelBoostUnavailable(const LevelManager& lm, BoostType boost) {
       return "";
   }
 }
+
+}  // namespace prismdrop

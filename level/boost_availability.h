@@ -10,6 +10,10 @@
 #include "common/boost_type.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 // The reason `boost` cannot act on `lm`'s board now ("" when it can). Kinds that are not in-level
 // boosts, and any kind before a board is built, answer "".
 std::string InLevelBoostUnavailable(const LevelManager& lm, BoostType boost);
+
+}  // namespace prismdrop

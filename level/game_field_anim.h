@@ -3,6 +3,8 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class GameFieldAnim : public engine::Component {
  public:
   // Called by the "appear" clip's end event: the status becomes Playing.
@@ -10,3 +12,5 @@ class GameFieldAnim : public engine::Component {
   // Length of the slide-in, seconds; its end event fires at the end.
   static constexpr float kAppearLength = 1.0f;
 };
+
+}  // namespace prismdrop

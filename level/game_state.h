@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace prismdrop {
+
 enum class GameState : std::int32_t {
   Map = 0,
   PrepareGame = 1,
@@ -35,3 +37,5 @@ constexpr std::string_view GameStateName(GameState state) {
   const auto index = static_cast<std::size_t>(state);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "board/board_geometry.h"
 #include "engine/core/whole_number.h"
 
+namespace prismdrop {
+
 SquareTypes LayoutCellKind(const SquareBlocks& cell) {
   switch (cell.block) {
     case SquareTypes::NONE:
@@ -201,3 +203,5 @@ LevelFolder ListLevelFiles(const std::vector<std::string>& names) {
   std::sort(folder.badNames.begin(), folder.badNames.end());
   return folder;
 }
+
+}  // namespace prismdrop

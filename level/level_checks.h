@@ -14,6 +14,8 @@
 #include "level/level_file.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 // The number of piece colours that have pictures.
 inline constexpr int kPieceColours = 6;
 // The largest limits a level may give: more moves than anyone plays, an hour of play.
@@ -38,7 +40,6 @@ std::vector<std::string> CheckLevelFile(const LevelDefinition& def, const LevelP
 // The problems as one line, joined by "; ".
 std::string JoinProblems(const std::vector<std::string>& problems);
 
-
 // The kind a cell of the layout gets when the board is built: a hole, the obstacle laid over an
 // ordinary or block floor, or the floor itself.
 SquareTypes LayoutCellKind(const SquareBlocks& cell);
@@ -59,3 +60,5 @@ struct LevelFolder {
 LevelFolder ListLevelFiles(const std::vector<std::string>& names);
 // The level number written in `digits` (decimal digits only, fitting an int), or nothing.
 std::optional<int> LevelNumberFromDigits(std::string_view digits);
+
+}  // namespace prismdrop

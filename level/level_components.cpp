@@ -10,6 +10,8 @@
 #include "level/game_field_anim.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 // A list of picture paths.
@@ -68,3 +70,5 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
       .Method("ShowEffect", &BoostAnimation::ShowEffect)
       .Method<int>("OnFinished", &BoostAnimation::OnFinished);
 }
+
+}  // namespace prismdrop

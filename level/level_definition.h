@@ -8,6 +8,8 @@
 #include "board/board_types.h"
 #include "level/level_types.h"
 
+namespace prismdrop {
+
 // The largest board a level may ask for: more does not fit a phone screen.
 inline constexpr int kMaxBoardSide = 20;
 
@@ -36,3 +38,5 @@ struct LevelDefinition {
 
 // Block layers to clear on a layout: 1 per BLOCK cell, 2 per DOUBLEBLOCK cell.
 int CountTargetBlocks(const std::vector<SquareBlocks>& layout);
+
+}  // namespace prismdrop

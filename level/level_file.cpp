@@ -7,6 +7,8 @@
 
 #include "engine/core/whole_number.h"
 
+namespace prismdrop {
+
 namespace {
 
 using Error = std::optional<std::string>;
@@ -248,3 +250,5 @@ int CountTargetBlocks(const std::vector<SquareBlocks>& layout) {
   }
   return count;
 }
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 
 #include "level/level_definition.h"
 
+namespace prismdrop {
+
 struct LevelParseResult {
   bool ok = true;
   int line = 0;       // 1-based line of the error (0: no line, e.g. a missing file)
@@ -34,3 +36,5 @@ LevelParseResult ParseLevelText(std::string_view text, LevelDefinition& def,
 
 // Clears the goal slots a level preparation resets before a file is read.
 void ResetGoalSlots(LevelDefinition& def);
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace prismdrop {
+
 namespace {
 
 std::string NineRows(const std::string& row) {
@@ -229,3 +231,5 @@ TEST(LevelFile, TargetBlocksCountDoubleBlocksTwice) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

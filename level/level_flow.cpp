@@ -43,6 +43,8 @@
 #include "level/game_state.h"
 #include "level/level_listener.h"
 
+namespace prismdrop {
+
 // =============================================================================================
 // [SECTION] Game status and the display switch
 // =============================================================================================
@@ -608,3 +610,5 @@ engine::Routine LevelManager::PreWinAnimationsCor() {
   ActivateChild("Canvas", "PreCompleteBanner", false);
   gameStatus(GameState::Win);
 }
+
+}  // namespace prismdrop

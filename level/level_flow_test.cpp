@@ -18,6 +18,8 @@
 #include "level/board_view_camera.h"
 #include "level/boost_availability.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kPattern = "0 1 2 3 0\n2 3 0 1 2\n0 1 2 3 0\n2 3 4 1 2\n4 4 2 3 0\n";
@@ -458,3 +460,5 @@ TEST_F(LevelFlow, HintSearchShowsTheMoveAndAsksForAReshuffleWhenThereIsNone) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

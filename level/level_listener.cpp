@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace prismdrop {
+
 std::vector<LevelListeners::Entry>& LevelListeners::Entries() {
   static std::vector<Entry> entries;
   return entries;
@@ -43,3 +45,5 @@ bool LevelListeners::LosesLifeEveryGame() {
   return std::any_of(live.begin(), live.end(),
                      [](const LevelListener* l) { return l->LosesLifeEveryGame(); });
 }
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/core/handle.h"
 #include "level/game_state.h"
 
+namespace prismdrop {
+
 class LevelListener {
  public:
   virtual ~LevelListener() = default;
@@ -70,3 +72,5 @@ class LevelListeners {
   // The listeners whose owners exist, as a copy: a call may add or remove listeners.
   static std::vector<LevelListener*> Live();
 };
+
+}  // namespace prismdrop

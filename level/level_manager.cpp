@@ -35,6 +35,8 @@
 #include "level/level_listener.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 // =============================================================================================
 // [SECTION] Creation and scene data
 // =============================================================================================
@@ -136,9 +138,8 @@ bool LevelManager::GoalPictureExists(std::string_view name) {
 }
 
 bool LevelManager::CheckLoadedLevel(const std::vector<TargetRecord>* goals) {
-  const auto problems =
-      goals ? CheckLevel(*this, lastParse_, *goals, GoalPictureExists)
-            : CheckLevelFile(*this, lastParse_);
+  const auto problems = goals ? CheckLevel(*this, lastParse_, *goals, GoalPictureExists)
+                              : CheckLevelFile(*this, lastParse_);
   if (problems.empty()) return true;
   levelLoaded = false;
   loadError_ = JoinProblems(problems);
@@ -646,3 +647,5 @@ void LevelManager::CheckCollectedTarget(engine::GameObject* item) {
     }
   }
 }
+
+}  // namespace prismdrop

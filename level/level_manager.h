@@ -37,6 +37,8 @@
 #include "level/target_list.h"
 #include "level/target_object.h"
 
+namespace prismdrop {
+
 class Square;
 class Item;
 class CombineManager;
@@ -362,3 +364,5 @@ class LevelManager : public engine::Component, public LevelDefinition {
 void ReadLevelManagerFields(LevelManager& lm, engine::FieldReader& f);
 // The fields of the resolution's effects (level_resolution.cpp).
 void ReadResolutionFields(LevelManager& lm, engine::FieldReader& f);
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace prismdrop {
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -54,3 +56,5 @@ std::string LevelErrorLine(const std::string& file, int line, const std::string&
   j["error"] = error;
   return Dump(j);
 }
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include "level/level_checks.h"
 #include "level/level_file.h"
 
+namespace prismdrop {
+
 namespace {
 
 TEST(LevelReport, PrintsTheFieldsInOrderWithEnumNames) {
@@ -147,3 +149,5 @@ TEST(LevelChecks, ListsLevelFilesAndReportsNumbersTooLarge) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -27,6 +27,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 // =============================================================================================
 // [SECTION] Resolution cycle, special-piece helpers, no move left
 // =============================================================================================
@@ -474,3 +476,5 @@ void ReadResolutionFields(LevelManager& lm, engine::FieldReader& f) {
   f.Read("itemExplPrefab", lm.itemExplPrefab);
   f.Read("gratzWords", lm.gratzWords);
 }
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/graphics/text.h"
 #include "level/resolution_test_support.h"
 
+namespace prismdrop {
+
 namespace {
 
 using Resolution = ResolutionTest;
@@ -291,3 +293,5 @@ TEST_F(Resolution, DenseBoardsResolveQuietFullAndWithoutALine) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

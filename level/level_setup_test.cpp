@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 namespace {
 
 using LevelSetup = BoardTest;
@@ -210,3 +212,5 @@ TEST_F(LevelSetup, TheBorderFollowsHoles) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace prismdrop {
+
 namespace {
 constexpr std::array<std::string_view, 4> kTargetNames = {"SCORE", "COLLECT", "INGREDIENT",
                                                           "BLOCKS"};
@@ -55,3 +57,5 @@ std::optional<Target> TargetFromName(std::string_view name) {
     if (kTargetNames[i] == name) return static_cast<Target>(i);
   return std::nullopt;
 }
+
+}  // namespace prismdrop

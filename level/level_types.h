@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace prismdrop {
+
 enum class Target : std::int32_t { SCORE = 0, COLLECT = 1, INGREDIENT = 2, BLOCKS = 3 };
 enum class LIMIT : std::int32_t { MOVES = 0, TIME = 1 };
 enum class Ingredients : std::int32_t { None = 0, Ingredient1 = 1, Ingredient2 = 2 };
@@ -30,3 +32,5 @@ std::optional<Ingredients> IngredientsFromInt(int v);
 std::optional<CollectItems> CollectItemsFromInt(int v);
 // The goal kind by its name ("SCORE", "COLLECT", ...), as written in target lists.
 std::optional<Target> TargetFromName(std::string_view name);
+
+}  // namespace prismdrop

@@ -3,7 +3,10 @@
 
 #include <sstream>
 
+#include "board/ai.h"
 #include "engine/core/game_object.h"
+
+namespace prismdrop {
 
 void ResolutionTest::SetUp() {
   BoardTest::SetUp();
@@ -22,7 +25,7 @@ void ResolutionTest::Board(const std::vector<std::string>& codes, int colours,
   // The painted boards hold no possible move, on which the hint search would reshuffle them;
   // these tests resolve boards without it.
   for (engine::Component* c : lm->gameObject().GetComponents<engine::Component>())
-    if (c->typeName() == "AI") engine::Destroy(c);
+    if (dynamic_cast<AI*>(c)) engine::Destroy(c);
   world().RunSeconds(1.1f);  // pieces have landed and appeared, the slide-in has ended
   for (int r = 0; r < lm->maxRows; ++r)
     for (int c = 0; c < lm->maxCols; ++c) SetColour(c, r, (c + 2 * r) % 5);
@@ -99,3 +102,5 @@ int ResolutionTest::ActiveGratzWords() const {
     if (w && w->activeSelf()) ++n;
   return n;
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 
 #include "level/board_test_fixture.h"
 
+namespace prismdrop {
+
 // Turns a piece into `kind` as a finished type change leaves it.
 inline void MakeSpecial(Item* piece, ItemsTypes kind) {
   piece->currentType = piece->debugType = kind;
@@ -33,3 +35,5 @@ class ResolutionTest : public BoardTest {
   void ExpectQuietAndFull();
   int ActiveGratzWords() const;
 };
+
+}  // namespace prismdrop

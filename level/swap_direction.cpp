@@ -3,6 +3,8 @@
 
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 std::optional<Direction> DirectionFromName(const std::string& name) {
@@ -28,3 +30,5 @@ engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Dir
 }
 
 }  // namespace sim
+
+}  // namespace prismdrop

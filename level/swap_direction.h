@@ -7,6 +7,8 @@
 
 #include "engine/core/vector.h"
 
+namespace prismdrop {
+
 class LevelManager;
 
 namespace sim {
@@ -18,3 +20,5 @@ std::optional<Direction> DirectionFromName(const std::string& name);
 engine::Vector3 NeighbourPoint(const LevelManager& lm, engine::Vector3 from, Direction dir);
 
 }  // namespace sim
+
+}  // namespace prismdrop

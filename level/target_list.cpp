@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace prismdrop {
+
 namespace {
 
 using nlohmann::json;
@@ -57,3 +59,5 @@ TargetListResult ParseTargetList(std::string_view jsonText) {
   }
   return result;
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 
 #include "level/level_types.h"
 
+namespace prismdrop {
+
 // One stored goal. `icon` is the name of the goal's picture (a sprite name); for an ingredient
 // goal it is also the picture the ingredient piece shows, so goals and pieces match by name.
 struct TargetRecord {
@@ -26,3 +28,5 @@ struct TargetListResult {
 };
 
 TargetListResult ParseTargetList(std::string_view jsonText);
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace prismdrop {
+
 namespace {
 
 TEST(TargetList, ReadsGoalsInOrder) {
@@ -43,3 +45,5 @@ TEST(TargetList, RefusesMalformedLists) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

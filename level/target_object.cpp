@@ -4,6 +4,8 @@
 #include "board/item.h"
 #include "board/square.h"
 
+namespace prismdrop {
+
 TargetObject TargetObject::FromRecord(const TargetRecord& record) {
   TargetObject t;
   t.type = record.type;
@@ -39,3 +41,5 @@ bool TargetObject::SetOff(engine::GameObject* item, int c) {
   }
   return false;
 }
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "level/level_types.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 class TargetObject {
  public:
   Target type = Target::SCORE;
@@ -28,3 +30,5 @@ class TargetObject {
   // counted. A SCORE goal takes the current score and answers false.
   bool SetOff(engine::GameObject* item, int c);
 };
+
+}  // namespace prismdrop

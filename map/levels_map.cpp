@@ -9,6 +9,8 @@
 #include "engine/core/scene_manager.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 // ---- Process-wide operations ----------------------------------------------------------------
 
 bool LevelsMap::IsLevelLocked(int number) {
@@ -26,10 +28,10 @@ void LevelsMap::GoToLevel(int number) {
   LevelsMap* map = _instance.get();
   if (map == nullptr) return;
   switch (map->TranslationType) {
-    case ::TranslationType::Teleportation:
+    case prismdrop::TranslationType::Teleportation:
       map->JumpToLevel(number, false);
       break;
-    case ::TranslationType::Walk:
+    case prismdrop::TranslationType::Walk:
       map->WalkToLevel(number);
       break;
   }
@@ -159,7 +161,7 @@ void LevelsMap::SetStarsEnabled(bool enabled) {
   }
 }
 
-void LevelsMap::SetStarsType(::StarsType starsType) {
+void LevelsMap::SetStarsType(prismdrop::StarsType starsType) {
   StarsType = starsType;
   for (MapLevel* level : GetMapLevels()) level->UpdateStarsType(starsType);
 }
@@ -214,3 +216,5 @@ void LevelsMap::RaiseLevelReached(int number) {
     LevelReached.Invoke(this, LevelReachedEventArgs{number});
   }
 }
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "map/map_types.h"
 #include "map/waypoints_mover.h"
 
+namespace prismdrop {
+
 class LevelsMap : public engine::Component {
  public:
   using LevelEvent = engine::Event<engine::Object*, const LevelReachedEventArgs&>;
@@ -32,12 +34,12 @@ class LevelsMap : public engine::Component {
 
   // --- Settings of the map ---
   bool IsGenerated = false;  // the map has its level buttons (only then it refreshes itself)
-  engine::Handle<::WaypointsMover> WaypointsMover;  // the character's mover
-  engine::Handle<MapLevel> CharacterLevel;          // where the character stands
-  ::TranslationType TranslationType = ::TranslationType::Teleportation;
+  engine::Handle<prismdrop::WaypointsMover> WaypointsMover;  // the character's mover
+  engine::Handle<MapLevel> CharacterLevel;                   // where the character stands
+  prismdrop::TranslationType TranslationType = prismdrop::TranslationType::Teleportation;
   bool StarsEnabled = true;
-  ::StarsType StarsType = ::StarsType::Separated;
-  engine::Handle<::MapCamera> MapCamera;
+  prismdrop::StarsType StarsType = prismdrop::StarsType::Separated;
+  engine::Handle<prismdrop::MapCamera> MapCamera;
   bool IsClickEnabled = true;
   bool IsConfirmationEnabled = false;  // a tap only announces the level, the character stays
 
@@ -64,7 +66,7 @@ class LevelsMap : public engine::Component {
   void SetCameraToCharacter();
   void Reset();
   void SetStarsEnabled(bool enabled);
-  void SetStarsType(::StarsType starsType);
+  void SetStarsType(prismdrop::StarsType starsType);
 
  protected:
   void Awake() override;
@@ -77,3 +79,5 @@ class LevelsMap : public engine::Component {
   void RaiseLevelReached(int number);
   engine::GameObject* Character() const;
 };
+
+}  // namespace prismdrop

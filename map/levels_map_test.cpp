@@ -8,6 +8,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "map/map_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::Vector3;
@@ -268,3 +270,5 @@ TEST_F(MapFixture, StarsTypeAndShowcaseSwitchTheHolders) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/ui_input.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Screen pixels have y pointing down; the glide velocity keeps y up like the world.
@@ -125,3 +127,5 @@ void ReadMapCameraFields(MapCamera& camera, engine::FieldReader& f) {
   }
   camera.Bounds = read;
 }
+
+}  // namespace prismdrop

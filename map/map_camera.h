@@ -13,6 +13,8 @@ class Camera;
 class FieldReader;
 }  // namespace engine
 
+namespace prismdrop {
+
 // An axis-aligned box given by its centre and size (world units).
 struct MapBounds {
   engine::Vector2 center;
@@ -62,3 +64,5 @@ class MapCamera : public engine::Component, public LevelListener {
 
 // Reads "Camera" (a camera's object path) and "Bounds" ({"center": [x, y], "size": [w, h]}).
 void ReadMapCameraFields(MapCamera& camera, engine::FieldReader& f);
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 #include "level/level_listener.h"
 #include "map/map_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::Vector2;
@@ -124,3 +126,5 @@ TEST_F(MapCameraTest, TheMapCentresTheCharacterWhenItIsShown) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

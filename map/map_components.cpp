@@ -9,6 +9,8 @@
 #include "map/map_path.h"
 #include "map/waypoints_mover.h"
 
+namespace prismdrop {
+
 namespace {
 
 void ReadPath(MapScripts::Scripts::Path& p, engine::FieldReader& f) {
@@ -90,3 +92,5 @@ void RegisterMapComponents(engine::ComponentRegistry& registry) {
   registry.Add<MapScripts::Scripts::Path>("MapScripts.Scripts.Path", ReadPath);
   registry.Add<PathMap>("PathMap", ReadPath);
 }
+
+}  // namespace prismdrop

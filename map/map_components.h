@@ -3,6 +3,10 @@
 
 #include "engine/core/component_registry.h"
 
+namespace prismdrop {
+
 // Registers "LevelsMap", "MapLevel", "MapLevelNumber", "MapTargetIcon", "MapCamera",
 // "WaypointsMover", "MapScripts.Scripts.Path" and "PathMap".
 void RegisterMapComponents(engine::ComponentRegistry& registry);
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "map/map_level_labels.h"
 #include "map/map_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,3 +96,5 @@ TEST(MapTargetIconText, ReadsModeAndTheFirstLimitPiece) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

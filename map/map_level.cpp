@@ -8,6 +8,8 @@
 #include "engine/graphics/ui_input.h"
 #include "map/levels_map.h"
 
+namespace prismdrop {
+
 namespace {
 
 void Show(const engine::ObjectRef& obj, bool shown) {
@@ -42,9 +44,9 @@ void MapLevel::UpdateStars(int starsCount) {
   Show(SolidStars3, starsCount == 3);
 }
 
-void MapLevel::UpdateStarsType(::StarsType starsType) {
-  Show(StarsHoster, starsType == ::StarsType::Separated);
-  Show(SolidStarsHoster, starsType == ::StarsType::Solid);
+void MapLevel::UpdateStarsType(prismdrop::StarsType starsType) {
+  Show(StarsHoster, starsType == prismdrop::StarsType::Separated);
+  Show(SolidStarsHoster, starsType == prismdrop::StarsType::Solid);
 }
 
 void MapLevel::Scale(float value) {
@@ -108,3 +110,5 @@ void MapLevel::Update() {
   ForgetPointer();
   if (click) LevelsMap::OnLevelSelected(Number);
 }
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "engine/core/vector.h"
 #include "map/map_types.h"
 
+namespace prismdrop {
+
 class MapLevel : public engine::Component {
  public:
   int Number = 1;  // the level number, 1 upwards
@@ -28,7 +30,7 @@ class MapLevel : public engine::Component {
   // Star1..Star3 for 1..3 stars; exactly one of SolidStars0..SolidStars3.
   void UpdateStars(int starsCount);
   // Shows the holder of the given kind of stars and hides the other.
-  void UpdateStarsType(::StarsType starsType);
+  void UpdateStarsType(prismdrop::StarsType starsType);
   // Scale = rest scale x value; ResetScale returns to the rest scale.
   void Scale(float value);
   void ResetScale();
@@ -50,3 +52,5 @@ class MapLevel : public engine::Component {
   bool pressed_ = false;  // pressed on the button and not yet released
   engine::Vector2 pressPosition_;
 };
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/graphics/text.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -105,3 +107,5 @@ void MapTargetIcon::SetPicture(const engine::Sprite& sprite) {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->sprite = sprite;
   if (auto* image = GetComponent<engine::Image>()) image->sprite = sprite;
 }
+
+}  // namespace prismdrop

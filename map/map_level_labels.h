@@ -10,6 +10,8 @@
 #include "engine/graphics/sprite.h"
 #include "level/level_types.h"
 
+namespace prismdrop {
+
 // "Level12" -> 12; nullopt when the rest after removing "Level" is not a decimal number.
 std::optional<int> LevelNumberFromName(std::string_view objectName);
 
@@ -42,3 +44,5 @@ class MapTargetIcon : public engine::Component {
   engine::Routine ShowGoal();
   void SetPicture(const engine::Sprite& sprite);
 };
+
+}  // namespace prismdrop

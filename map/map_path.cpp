@@ -5,6 +5,8 @@
 
 #include "engine/core/game_object.h"
 
+namespace prismdrop {
+
 namespace MapScripts::Scripts {
 
 std::array<int, 4> Path::GetSplinePointIndexes(int baseInd, bool isForwardDirection) const {
@@ -42,3 +44,5 @@ engine::Vector2 Path::PointAt(int index) const {
 }
 
 }  // namespace MapScripts::Scripts
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/vector.h"
 
+namespace prismdrop {
+
 namespace MapScripts::Scripts {
 
 class Path : public engine::Component {
@@ -38,3 +40,5 @@ class Path : public engine::Component {
 }  // namespace MapScripts::Scripts
 
 class PathMap : public MapScripts::Scripts::Path {};
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 #include "common/gam_state.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 int SettingsMapProgressManager::LoadLevelStarsCount(int level) {
   return engine::Settings::GetInt(GamState::GetLevelKey(level), 0);
 }
@@ -15,3 +17,5 @@ void SettingsMapProgressManager::SaveLevelStarsCount(int level, int starsCount) 
 void SettingsMapProgressManager::ClearLevelProgress(int level) {
   engine::Settings::DeleteKey(GamState::GetLevelKey(level));
 }
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 // settings on the device.
 #pragma once
 
+namespace prismdrop {
+
 // Stars of a level: 0 means not completed, 1 to 3 are the stars earned.
 class IMapProgressManager {
  public:
@@ -23,3 +25,5 @@ class SettingsMapProgressManager : public IMapProgressManager {
   void SaveLevelStarsCount(int level, int starsCount) override;
   void ClearLevelProgress(int level) override;
 };
+
+}  // namespace prismdrop

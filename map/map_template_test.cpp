@@ -11,6 +11,8 @@
 #include "map/map_level_labels.h"
 #include "map/map_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::Vector3;
@@ -157,3 +159,5 @@ TEST_F(MapTemplateTest, TappingAnOpenLevelAnnouncesItAndTheCharacterWalksThere) 
 }
 
 }  // namespace
+
+}  // namespace prismdrop

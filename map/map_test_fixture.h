@@ -18,6 +18,8 @@
 #include "map/levels_map.h"
 #include "map/map_components.h"
 
+namespace prismdrop {
+
 struct MapSceneOptions {
   int levels = 8;
   std::string translation = "Teleportation";
@@ -125,3 +127,5 @@ class MapFixture : public ::testing::Test {
 
   engine::testing::TestWorld world_;
 };
+
+}  // namespace prismdrop

@@ -1,6 +1,8 @@
 // Catmull-Rom evaluation.
 #include "map/spline_curve.h"
 
+namespace prismdrop {
+
 void SplineCurve::ApplyPoints(engine::Vector2 p1, engine::Vector2 p2, engine::Vector2 p3,
                               engine::Vector2 p4) {
   points_ = {p1, p2, p3, p4};
@@ -14,3 +16,5 @@ engine::Vector2 SplineCurve::GetPoint(float t) const {
           (b * 3.0f - a - c * 3.0f + d) * t3) *
          0.5f;
 }
+
+}  // namespace prismdrop

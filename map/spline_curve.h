@@ -6,6 +6,8 @@
 
 #include "engine/core/vector.h"
 
+namespace prismdrop {
+
 class SplineCurve {
  public:
   void ApplyPoints(engine::Vector2 p1, engine::Vector2 p2, engine::Vector2 p3, engine::Vector2 p4);
@@ -16,3 +18,5 @@ class SplineCurve {
  private:
   std::array<engine::Vector2, 4> points_{};
 };
+
+}  // namespace prismdrop

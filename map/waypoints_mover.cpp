@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 void WaypointsMover::Move(engine::GameObject* from, engine::GameObject* to,
                           std::function<void()> finishedAction) {
   if (_isRunning) return;
@@ -95,3 +97,5 @@ void WaypointsMover::Place(engine::Vector2 point, bool flat) {
   const float z = flat ? 0.0f : transform().position().z;
   transform().position({point.x, point.y, z});
 }
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "map/map_path.h"
 #include "map/spline_curve.h"
 
+namespace prismdrop {
+
 class WaypointsMover : public engine::Component {
  public:
   engine::Handle<MapScripts::Scripts::Path> Path;
@@ -40,3 +42,5 @@ class WaypointsMover : public engine::Component {
   void UpdateStraight(float dt);
   void Place(engine::Vector2 point, bool flat);
 };
+
+}  // namespace prismdrop

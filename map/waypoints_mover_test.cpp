@@ -3,6 +3,8 @@
 #include "map/map_test_fixture.h"
 #include "map/spline_curve.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::Vector2;
@@ -131,3 +133,5 @@ TEST(SplineCurveTest, RunsThroughTheMiddlePointsAsCatmullRom) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -5,9 +5,13 @@
 
 #include "proto/GameMission.pb.h"
 
+namespace prismdrop {
+
 class GameMessages {
  public:
   // The last GetMissionInfo reply; absent until the first one. Only ServerApi::GetMissionInfo
   // writes it; the main buttons and the missions panel read it.
   static std::optional<::GameMission::GetMissionInfoReply> GameMission;
 };
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "net/game_messages.h"
 
+namespace prismdrop {
+
 ServerApi* ServerApi::Instance = nullptr;
 std::optional<::GameMission::GetMissionInfoReply> GameMessages::GameMission;
 
@@ -339,3 +341,5 @@ User::GetDailyRewardReply ServerApi::GetDailyRewardReply() {
   if (reply.success()) GetMissionInfo();
   return reply;
 }
+
+}  // namespace prismdrop

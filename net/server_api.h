@@ -16,6 +16,8 @@
 #include "net/server_settings.h"
 #include "proto/GameServer.grpc.pb.h"
 
+namespace prismdrop {
+
 class ServerApi {
  public:
   // The one facade of the process: set by the constructor, cleared by the destructor. The app
@@ -117,3 +119,5 @@ class ServerApi {
 // The proto3 JSON text of a message (lower camel names, default fields left out), as the log
 // lines of the facade show replies.
 std::string MessageJson(const google::protobuf::Message& message);
+
+}  // namespace prismdrop

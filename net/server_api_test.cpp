@@ -14,6 +14,8 @@
 #include "net/game_messages.h"
 #include "net/testing/fake_game_server.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -557,3 +559,5 @@ TEST_F(ServerApiTest, ARefusedRenewalOrNoEarlierSignInRaisesUnauthenticatedAfter
   EXPECT_EQ(server.Login.CallCount(), 1u);
   EXPECT_EQ(server.GetUserInfo.CallCount(), 2u);
 }
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace prismdrop {
+
 std::string StatusCodeName(grpc::StatusCode code) {
   // Indexed by the numeric code, 0 ... 16, as fixed by the gRPC protocol.
   static constexpr std::array<const char*, 17> kNames = {"OK",
@@ -56,3 +58,5 @@ bool IsUnreachable(grpc::StatusCode code) {
       return false;
   }
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 
 #include <grpcpp/support/status.h>
 
+namespace prismdrop {
+
 class ServerError : public std::runtime_error {
  public:
   // `call` is the facade call's name ("GetUserInfo"); `detail` is the status detail as the
@@ -32,3 +34,5 @@ std::string StatusCodeName(grpc::StatusCode code);
 // rather than by its answer: the kind of failure that playing on without the server, or a
 // retry later, can get over.
 bool IsUnreachable(grpc::StatusCode code);
+
+}  // namespace prismdrop

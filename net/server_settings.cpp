@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace prismdrop {
+
 namespace {
 
 bool AllDigits(std::string_view text) {
@@ -129,3 +131,5 @@ void ReadServerTls(ServerSettings& settings, bool tlsFlag,
   settings.tls = true;
   settings.caPem = text.str();
 }
+
+}  // namespace prismdrop

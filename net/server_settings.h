@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace prismdrop {
+
 // Endpoint used when neither the command line nor the environment names one.
 inline constexpr const char* kDefaultServerEndpoint = "127.0.0.1:9000";
 
@@ -57,3 +59,5 @@ void ReadServerTls(ServerSettings& settings, bool tlsFlag,
 // Checks HOST:PORT (host not empty, port 1 ... 65535; "[::1]:9000" for IPv6). Throws
 // std::invalid_argument naming `source` when it is malformed.
 void CheckServerEndpoint(const std::string& endpoint, const std::string& source);
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace prismdrop {
+
 namespace {
 
 struct Input {
@@ -127,3 +129,5 @@ TEST(ServerSettings, TlsFromAFlagAVariableOrACaFile) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

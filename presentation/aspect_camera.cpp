@@ -10,6 +10,8 @@
 #include "engine/graphics/camera.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Margins of a level view, world units: half the extra width (plus the width term's constant)
@@ -136,3 +138,5 @@ bool AspectCamera::FitToBoard(const LevelManager& lm) {
   if (cellsTop >= cellsBottom) CentreBoardBetweenPanels((cellsTop + cellsBottom) * 0.5f, size);
   return true;
 }
+
+}  // namespace prismdrop

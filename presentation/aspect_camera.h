@@ -13,6 +13,8 @@
 #include "engine/core/routine.h"
 #include "engine/graphics/sprite.h"
 
+namespace prismdrop {
+
 class LevelManager;
 
 class AspectCamera : public engine::Component {
@@ -53,3 +55,5 @@ class AspectCamera : public engine::Component {
   engine::SubscriptionId onEnterGame_ = 0;
   int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen's pixels at the last fitting
 };
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include "engine/graphics/camera.h"
 #include "level/board_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 class AspectCameraTest : public BoardTest {
@@ -116,3 +118,5 @@ TEST_F(AspectCameraTest, AnInactiveFittingIgnoresTheEventsAndFitsTheViewWhenActi
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "board/item.h"
 #include "engine/core/time.h"
 
+namespace prismdrop {
+
 void HandTutorial::PrepareAnimateHand() {
   StartRoutine(AnimateHand());
 }
@@ -35,3 +37,5 @@ engine::Routine HandTutorial::AnimateHand() {
   co_await engine::WaitForFixedUpdate{};
   PrepareAnimateHand();
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
 
+namespace prismdrop {
+
 class TutorialManager;
 
 class HandTutorial : public engine::Component {
@@ -28,3 +30,5 @@ class HandTutorial : public engine::Component {
  private:
   engine::Routine AnimateHand();
 };
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "presentation/tutorial.h"
 #include "presentation/tutorial_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void ReadAspectCameraFields(AspectCamera& c, engine::FieldReader& f) {
@@ -50,3 +52,5 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
                          })
       .Method("PrepareAnimateHand", &HandTutorial::PrepareAnimateHand);
 }
+
+}  // namespace prismdrop

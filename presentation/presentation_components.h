@@ -4,6 +4,10 @@
 
 #include "engine/core/component_registry.h"
 
+namespace prismdrop {
+
 // AspectCamera (method "SetMapSprite"), TutorialManager, HandTutorial (method
 // "PrepareAnimateHand"), Tutorial (methods "Next", "Back", "SetImage").
 void RegisterPresentationComponents(engine::ComponentRegistry& registry);
+
+}  // namespace prismdrop

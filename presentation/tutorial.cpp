@@ -5,6 +5,8 @@
 
 #include "engine/graphics/rect_transform.h"
 
+namespace prismdrop {
+
 void Tutorial::Next() {
   Step(+1);
 }
@@ -29,3 +31,5 @@ void Tutorial::SetImage() {
   if (auto* rect = image->GetComponent<engine::RectTransform>())
     rect->SetSize({static_cast<float>(natural.width), static_cast<float>(natural.height)});
 }
+
+}  // namespace prismdrop

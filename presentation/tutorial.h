@@ -9,6 +9,8 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 
+namespace prismdrop {
+
 class Tutorial : public engine::Component {
  public:
   std::vector<engine::Sprite> sprites;
@@ -27,3 +29,5 @@ class Tutorial : public engine::Component {
  private:
   void Step(int delta);
 };
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "board/square.h"
 #include "engine/graphics/sprite_renderer.h"
 
+namespace prismdrop {
+
 namespace {
 
 bool OnTutorialLevel() {
@@ -115,3 +117,5 @@ int TutorialManager::SortByDistance(const Item& a, const Item& b) const {
   const float db = engine::Vector3::Distance(b.transform().position(), first);
   return db < da ? -1 : (db > da ? 1 : 0);
 }
+
+}  // namespace prismdrop

@@ -14,6 +14,8 @@
 #include "engine/core/vector.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 class TutorialManager : public engine::Component {
  public:
   std::vector<ItemRef> items;  // the pieces of the hinted swap, farthest from the first one first
@@ -61,3 +63,5 @@ class TutorialManager : public engine::Component {
   engine::SubscriptionId onMapState_ = 0;
   engine::RoutineHandle waiting_;
 };
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "presentation/hand_tutorial.h"
 #include "presentation/presentation_components.h"
 
+namespace prismdrop {
+
 namespace {
 
 class TutorialTest : public BoardTest {
@@ -193,3 +195,5 @@ TEST_F(TutorialTest, OtherLevelsShowNothingAndTouchesChangeNoOrder) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "engine/testing/test_world.h"
 
+namespace prismdrop {
+
 namespace {
 
 TEST(TutorialPager, StepsThroughThePicturesAndStopsAtBothEnds) {
@@ -47,3 +49,5 @@ TEST(TutorialPager, WithoutPicturesNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -3,6 +3,8 @@
 
 #include "engine/core/log.h"
 
+namespace prismdrop {
+
 bool AndroidAPI::isLogIn = false;
 std::string AndroidAPI::ID;
 
@@ -25,3 +27,5 @@ void AndroidAPI::Reset() {
   isLogIn = false;
   ID.clear();
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "engine/core/component.h"
 #include "session/play_games_platform.h"
 
+namespace prismdrop {
+
 class AndroidAPI : public engine::Component {
  public:
   static bool isLogIn;    // true once the platform sign-in has succeeded
@@ -21,3 +23,5 @@ class AndroidAPI : public engine::Component {
  protected:
   void Awake() override;
 };
+
+}  // namespace prismdrop

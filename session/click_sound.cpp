@@ -3,6 +3,10 @@
 
 #include "common/sound_base.h"
 
+namespace prismdrop {
+
 void PlayClickSound() {
   if (SoundBase* sounds = SoundBase::Instance.get()) SoundBase::PlayOneShot(sounds->click);
 }
+
+}  // namespace prismdrop

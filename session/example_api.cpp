@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "net/server_api.h"
 
+namespace prismdrop {
+
 void example_api::Awake() {
   if (ServerApi::Instance == nullptr) {
     engine::LogError("example_api: no ServerApi exists; the program creates it at start");
@@ -13,3 +15,5 @@ void example_api::Awake() {
   // A failed call leaves this handler through the engine's boundary, which logs it.
   engine::Log(ServerApi::Instance->Echo("hello world").msg());
 }
+
+}  // namespace prismdrop

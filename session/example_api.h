@@ -4,7 +4,11 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class example_api : public engine::Component {
  protected:
   void Awake() override;
 };
+
+}  // namespace prismdrop

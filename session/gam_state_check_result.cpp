@@ -5,6 +5,8 @@
 #include "net/server_api.h"
 #include "session/pending_stage_results.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Reports one result. `delivered` becomes true once the server has taken it, also when a
@@ -71,3 +73,5 @@ void GamState::checkResult(uint32_t stage, uint32_t score, uint32_t star) {
   if (pending.size() != pendingBefore) StorePendingStageResults(pending);
   nextState();
 }
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "session/pending_stage_results.h"
 #include "session/testing/session_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -284,3 +286,5 @@ TEST(PendingStageResults, TextFormRoundTripsAndSkipsMalformedEntries) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

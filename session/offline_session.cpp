@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 
+namespace prismdrop {
+
 namespace {
 
 struct StoredCounter {
@@ -57,3 +59,5 @@ bool OfflineSession::LoadRecord() {
   for (size_t i = 0; i < kCounters.size(); ++i) *kCounters[i].counter = values[i];
   return true;
 }
+
+}  // namespace prismdrop

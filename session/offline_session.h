@@ -4,6 +4,8 @@
 // later sign-in reaches the server.
 #pragma once
 
+namespace prismdrop {
+
 // Stored-settings keys (text, unsigned decimal) of the device's copy of the economy record.
 inline constexpr const char* kStoredGemsKey = "Record.Gems";
 inline constexpr const char* kStoredColorfulBombsKey = "Record.ColorfulBombs";
@@ -29,3 +31,5 @@ class OfflineSession {
  private:
   static inline bool active_ = false;
 };
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/core/settings.h"
 #include "engine/core/whole_number.h"
 
+namespace prismdrop {
+
 namespace {
 
 bool ParseCount(std::string_view text, uint32_t* out) {
@@ -84,3 +86,5 @@ void StorePendingStageResults(const std::vector<StageResult>& results) {
   }
   engine::Settings::Save();
 }
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace prismdrop {
+
 // Stored-settings key (text) of the results waiting to be sent: "stage/score/stars" entries
 // separated by ';', for example "12/3450/3;13/800/1".
 inline constexpr const char* kPendingStageResultsKey = "PendingStageResults";
@@ -35,3 +37,5 @@ class ServerApi;
 // keeps a level's best, so a result sent again after a lost reply changes nothing there. Raises
 // the first failure (the result it failed on stays waiting).
 void SendPendingStageResults(ServerApi& api);
+
+}  // namespace prismdrop

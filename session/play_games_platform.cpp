@@ -13,6 +13,8 @@
 #include "engine/core/time.h"
 #include "session/player_id_store.h"
 
+namespace prismdrop {
+
 const char* SignInStatusName(SignInStatus status) {
   switch (status) {
     case SignInStatus::Success:
@@ -105,3 +107,5 @@ void PlayGamesPlatform::Reset() {
   forced_ = ForcedStatusFromEnvironment();
   dataDir_.clear();
 }
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace prismdrop {
+
 enum class SignInStatus { Success = 0, InternalError = 1, Canceled = 2 };
 
 // "Success", "InternalError", "Canceled".
@@ -55,3 +57,5 @@ class PlayGamesPlatform {
   std::string userId_;
   int hookId_ = -1;  // frame loop hook that delivers answers; -1 until the first sign-in
 };
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "session/player_id_store.h"
 #include "session/testing/session_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 class PlatformTest : public SessionFixture {
@@ -133,3 +135,5 @@ TEST(SignInStatusNames, ParseTheThreeNamesInAnyCase) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

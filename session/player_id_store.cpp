@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+namespace prismdrop {
+
 namespace {
 
 constexpr size_t kIdBytes = 16;  // 128 bits
@@ -99,3 +101,5 @@ PlayerIdResult LoadOrCreatePlayerId(const std::filesystem::path& dataDir) {
   result.id = std::move(id);
   return result;
 }
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace prismdrop {
+
 struct PlayerIdResult {
   std::optional<std::string> id;  // 32 hex digits when found or created
   std::string error;              // why there is none; never contains the id
@@ -22,3 +24,5 @@ PlayerIdResult LoadOrCreatePlayerId(const std::filesystem::path& dataDir);
 
 // True for exactly 32 lower-case hex digits.
 bool IsPlayerId(const std::string& text);
+
+}  // namespace prismdrop

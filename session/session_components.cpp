@@ -7,9 +7,13 @@
 #include "session/example_api.h"
 #include "session/sign_in_sequence.h"
 
+namespace prismdrop {
+
 void RegisterSessionComponents(engine::ComponentRegistry& registry) {
   registry.Add<GamState>("GamState");
   registry.Add<AndroidAPI>("AndroidAPI");
   registry.Add<example_api>("example_api");
   registry.Add<StartPlayButton>("StartPlayButton").Method("Play", &StartPlayButton::Play);
 }
+
+}  // namespace prismdrop

@@ -5,5 +5,9 @@ namespace engine {
 class ComponentRegistry;
 }
 
+namespace prismdrop {
+
 // Registers "GamState", "AndroidAPI", "example_api" and "StartPlayButton" (method "Play").
 void RegisterSessionComponents(engine::ComponentRegistry& registry);
+
+}  // namespace prismdrop

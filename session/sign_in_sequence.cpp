@@ -14,6 +14,8 @@
 #include "session/pending_stage_results.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 const char* Flag(bool value) {
@@ -203,3 +205,5 @@ void SignInSequence::Play(engine::GameObject& playButton) {
 void StartPlayButton::Play() {
   SignInSequence::Play(gameObject());
 }
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace prismdrop {
+
 // Stored-settings key of the server's user id of this device's player (text, empty = never
 // signed in on this device).
 inline constexpr const char* kUserIdKey = "user_id";
@@ -51,3 +53,5 @@ class StartPlayButton : public engine::Component {
  public:
   void Play();
 };
+
+}  // namespace prismdrop

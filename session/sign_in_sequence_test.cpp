@@ -27,6 +27,8 @@
 #include "session/testing/session_fixture.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -391,3 +393,5 @@ TEST_F(SignInTest, TheEchoCheckLogsTheServersAnswer) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "net/server_settings.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 using ::testing::Contains;
@@ -130,3 +132,5 @@ TEST_F(EmbeddedServerChoiceTest, ThePlayersRecordSurvivesARestartOfTheGame) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "level/board_text.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Two swaps that each make a line: (2, 0) right gives "0 0 0" in the top row, (3, 4) right gives
@@ -123,3 +125,5 @@ TEST_F(FingerTouchTest, TheBackKeyDuringPlayOpensThePausePopup) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

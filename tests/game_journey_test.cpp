@@ -31,6 +31,7 @@
 #include "engine/graphics/rect_transform.h"
 #include "engine/graphics/ui_input.h"
 #include "engine/testing/test_world.h"
+#include "level/autoplay_policy.h"
 #include "level/level_manager.h"
 #include "map/map_level.h"
 #include "net/game_messages.h"
@@ -38,8 +39,9 @@
 #include "session/android_api.h"
 #include "session/sign_in_sequence.h"
 #include "tests/game_run_fixture.h"
-#include "level/autoplay_policy.h"
 #include "tools/prismdrop-sim/sim_session.h"
+
+namespace prismdrop {
 
 namespace {
 
@@ -287,3 +289,5 @@ TEST_F(GameJourneyTest, WinLoseQuitAndComeBack) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

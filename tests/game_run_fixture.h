@@ -18,6 +18,8 @@
 #include "session/play_games_platform.h"
 #include "session/testing/session_fixture.h"
 
+namespace prismdrop {
+
 class GameRunFixture : public SessionFixture {
  public:
   // Makes the run's server connection for a server folder.
@@ -62,3 +64,5 @@ class GameRunFixture : public SessionFixture {
 
   std::unique_ptr<prismdrop::GameServerConnection> connection_;
 };
+
+}  // namespace prismdrop

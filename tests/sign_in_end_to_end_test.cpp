@@ -40,6 +40,8 @@
 #include "tests/game_run_fixture.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -368,3 +370,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace prismdrop

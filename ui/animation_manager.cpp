@@ -21,6 +21,8 @@
 #include "ui/restart_level.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 namespace {
 
 LevelManager* Engine() {
@@ -308,3 +310,5 @@ void AnimationManager::SwishSound() {
 engine::Routine AnimationManager::Close() {
   co_await engine::WaitForSeconds(0.5f);
 }
+
+}  // namespace prismdrop

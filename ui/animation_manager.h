@@ -20,6 +20,8 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 
+namespace prismdrop {
+
 class AnimationManager : public engine::Component, public ShopHandlers {
  public:
   bool PlayOnShow = true;  // play the opening swish when the panel is shown
@@ -117,3 +119,5 @@ class AnimationManager : public engine::Component, public ShopHandlers {
 
 // Shows the direct child `name` of the scene object "CanvasGlobal" (logged when missing).
 void ShowGlobalPanel(std::string_view name);
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 engine::Routine AnimationManager::MenuComplete() {
   const int stars = LevelManager::THIS ? LevelManager::THIS->stars : 0;
   for (int i = 1; i <= stars; ++i) {
@@ -27,3 +29,5 @@ engine::Routine AnimationManager::MenuCompleteScoring() {
   }
   if (text) text->text = std::to_string(LevelManager::Score);
 }
+
+}  // namespace prismdrop

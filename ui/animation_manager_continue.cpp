@@ -9,6 +9,8 @@
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 engine::Animator* AnimationManager::Banner() const {
   return GetComponent<engine::Animator>();
 }
@@ -73,3 +75,5 @@ void AnimationManager::FinishContinueOffer() {
 void AnimationManager::BuyFailedAt(const std::string& path) {
   BuyFailed(Child(path.empty() ? "Buy" : path));
 }
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 namespace {
 
 engine::AudioSource* EffectsPlayer() {
@@ -91,3 +93,5 @@ void AnimationManager::SoundOffAt(const std::string& path) {
 void AnimationManager::MusicOffAt(const std::string& path) {
   MusicOff(Child(path.empty() ? "Image/Music/MusicOff" : path));
 }
+
+}  // namespace prismdrop

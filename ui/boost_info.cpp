@@ -8,6 +8,8 @@
 #include "engine/graphics/button.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 BoostInfo* BoostInfo::Panel() {
   engine::GameObject* panel = engine::GameObject::Find("CanvasGlobal/BoostInfo");
   return panel ? panel->GetComponent<BoostInfo>() : nullptr;
@@ -56,3 +58,5 @@ void BoostInfoButton::Update() {
   opened_ = true;
   ShowBoostInfo();
 }
+
+}  // namespace prismdrop

@@ -21,6 +21,8 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 class BoostInfo : public engine::Component {
  public:
   struct Entry {
@@ -64,3 +66,5 @@ class BoostInfoButton : public engine::Component {
   float held_ = 0.f;     // seconds the icon's button has been held down, unscaled
   bool opened_ = false;  // the panel opened during this hold
 };
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 #include "level/level_manager.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 namespace {
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
@@ -111,3 +113,5 @@ void Counter_::SetColours(engine::Color text, engine::Color outline) {
   txt->color(text);
   txt->outlineColor = outline;
 }
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "engine/core/handle.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 class LevelManager;
 
 class Counter_ : public engine::Component {
@@ -47,3 +49,5 @@ class Counter_ : public engine::Component {
   void SetColours(engine::Color text, engine::Color outline);
   bool known_ = true;  // the object's name is one the counter serves
 };
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "ui/missions_panel.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr int kLeaderRows = 5;
@@ -129,3 +131,5 @@ void GUIEvents::Update() {
   if (own != "FaceBook" && own != "Share" && own != "FaceBookLogout") return;
   if (LevelManager::THIS && !SocialEnabled(*LevelManager::THIS)) gameObject().SetActive(false);
 }
+
+}  // namespace prismdrop

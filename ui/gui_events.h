@@ -10,6 +10,8 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class GUIEvents : public engine::Component {
  public:
   void SettingsMenu();
@@ -32,3 +34,5 @@ class GUIEvents : public engine::Component {
 // The leaderboard's way of showing a player: the first six characters of the name (whole
 // characters of its UTF-8 text) followed by "*****".
 std::string MaskedPlayerName(std::string_view name);
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "net/game_messages.h"
 #include "ui/gui_events.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::testing::TestWorld;
@@ -186,3 +188,5 @@ TEST_F(GUIEventsTest, SocialButtonsHideThemselvesWhileSocialFeaturesAreOff) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -18,6 +18,8 @@
 #include "ui/target_panels.h"
 #include "ui/ui_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 class HudTest : public UiTest {
@@ -301,3 +303,5 @@ TEST_F(HudTest, ContinueOfferMarksTheGoalsAlreadyMet) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -21,6 +21,8 @@
 #include "ui/privacy_policy.h"
 #include "ui/ui_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 int State(const char* name) {
@@ -198,3 +200,5 @@ TEST(FolderLines, BreaksLongFoldersBeforeASlash) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -14,6 +14,8 @@
 #include "engine/graphics/text.h"
 #include "engine/graphics/text_rasterizer.h"
 
+namespace prismdrop {
+
 namespace ui {
 
 namespace {
@@ -113,3 +115,5 @@ std::vector<LayoutFault> CheckLayout(engine::GameObject& root, engine::PixelSize
 }
 
 }  // namespace ui
+
+}  // namespace prismdrop

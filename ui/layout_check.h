@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/graphics/image_source.h"
 
+namespace prismdrop {
+
 namespace ui {
 
 // One fault found: the object's path under the checked root and what is wrong.
@@ -23,3 +25,5 @@ std::vector<LayoutFault> CheckLayout(engine::GameObject& root, engine::PixelSize
                                      float slack = 2.0f);
 
 }  // namespace ui
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 
 #include "engine/core/game_object.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The first object named `name` under `obj` (itself included), inactive ones too.
@@ -25,3 +27,5 @@ int LevelButtonCount() {
   }
   return 0;
 }
+
+}  // namespace prismdrop

@@ -2,4 +2,8 @@
 // the map's level buttons (inactive objects are counted too, as the map may be hidden).
 #pragma once
 
+namespace prismdrop {
+
 int LevelButtonCount();
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void LendIfUnset(engine::ObjectRef& field, engine::GameObject* obj) {
@@ -34,3 +36,5 @@ void LevelScreen::Update() {
   const char* wanted = lm->limitType == LIMIT::TIME ? "Time" : "Moves";
   if (text->text != wanted) text->text = wanted;
 }
+
+}  // namespace prismdrop

@@ -6,8 +6,12 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class LevelScreen : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
 };
+
+}  // namespace prismdrop

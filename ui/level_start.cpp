@@ -10,6 +10,8 @@
 #include "level/level_manager.h"
 #include "ui/notice.h"
 
+namespace prismdrop {
+
 namespace {
 
 int ChosenLevel() {
@@ -39,3 +41,5 @@ LevelStart StartChosenLevel() {
   GamState::setState(GamState::StateNumber("S_GAME"));
   return LevelStart::Started;
 }
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 // and never played.
 #pragma once
 
+namespace prismdrop {
+
 enum class LevelStart {
   Started,     // the level is being prepared; the session is in the game
   NoLife,      // no life left: nothing started
@@ -17,3 +19,5 @@ bool ChosenLevelLoads();
 // Starts the chosen level: checks the level file and the lives, takes a life, sets the game
 // status to PrepareGame and the session to S_GAME.
 LevelStart StartChosenLevel();
+
+}  // namespace prismdrop

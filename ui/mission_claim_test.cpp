@@ -17,6 +17,8 @@
 #include "ui/reward_flight.h"
 #include "ui/ui_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 // A stepped mission with the goals 5, 10 and 20 and the rewards 5, 5 and 10.
@@ -166,3 +168,5 @@ TEST_F(MissionClaimTest, ARefusedClaimLocksTheRowAndFliesNothing) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

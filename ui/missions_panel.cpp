@@ -14,6 +14,8 @@
 #include "net/server_api.h"
 #include "ui/reward_flight.h"
 
+namespace prismdrop {
+
 namespace {
 
 // The row's object under the panel: "Image/MissionTxt<row>/<part>".
@@ -169,3 +171,5 @@ void MissionMessage::getMissionPrize(int type) {
     RewardFlight::Launch(prize, answer.gems);
   });
 }
+
+}  // namespace prismdrop

@@ -14,6 +14,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace prismdrop {
+
 // What a row says of its mission, from the server's record: the steps ("of 14 steps", stepped
 // rows only), the goal on offer or reached ("Goal: 10 stars", "5 stars reached!", "All steps
 // done") and the gems of the reward on offer (0 when none is left).
@@ -54,3 +56,5 @@ class MissionMessage : public engine::Component {
   // and 4 refetch the record on success (inside the facade).
   static void Claim(int row, const std::function<void(const ClaimAnswer&)>& answered);
 };
+
+}  // namespace prismdrop

@@ -15,6 +15,8 @@
 #include "ui/gui_events.h"
 #include "ui/missions_panel.h"
 
+namespace prismdrop {
+
 namespace {
 
 using engine::testing::TestWorld;
@@ -181,3 +183,5 @@ TEST_F(MissionsPanelTest, AFailedClaimLeavesTheRowAndTheRecord) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kNoticeObject = "Notice";
@@ -70,3 +72,5 @@ void Notice::Update() {
     gameObject().SetActive(false);
   }
 }
+
+}  // namespace prismdrop

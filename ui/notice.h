@@ -15,6 +15,8 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+namespace prismdrop {
+
 class Notice : public engine::Component {
  public:
   // How long a notice stays, in seconds of unscaled time (a paused game still shows it).
@@ -32,3 +34,5 @@ class Notice : public engine::Component {
 
   static inline engine::Handle<Notice> instance_;  // empty until the first Show
 };
+
+}  // namespace prismdrop

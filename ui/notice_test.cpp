@@ -9,6 +9,8 @@
 #include "engine/graphics/canvas.h"
 #include "engine/testing/test_world.h"
 
+namespace prismdrop {
+
 namespace {
 
 TEST(NoticeTest, ShowsOverAnyScreenForAFewSecondsAndANewOneReplacesIt) {
@@ -52,3 +54,5 @@ TEST(NoticeTest, AResetOfTheEngineTakesTheNoticeWithIt) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

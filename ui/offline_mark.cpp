@@ -8,6 +8,8 @@
 #include "level/level_manager.h"
 #include "session/offline_session.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kMarkObject = "Mark";
@@ -44,3 +46,5 @@ bool OfflineMark::shown() const {
   const engine::GameObject* mark = gameObject().FindChild(kMarkObject);
   return mark && mark->activeSelf();
 }
+
+}  // namespace prismdrop

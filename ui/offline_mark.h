@@ -6,6 +6,8 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class OfflineMark : public engine::Component {
  public:
   static constexpr const char* kText = "offline";
@@ -17,3 +19,5 @@ class OfflineMark : public engine::Component {
   void Awake() override;
   void Update() override;
 };
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "ui/notice.h"
 #include "ui/ui_test_fixture.h"
 
+namespace prismdrop {
+
 namespace {
 
 int State(const char* name) {
@@ -424,3 +426,5 @@ TEST_F(RestartLevelTest, WithoutLivesTheLifeShopOpens) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -47,6 +47,8 @@
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
+namespace prismdrop {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,6 +114,10 @@ bool Save(const fs::path& file) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   int width = 540, height = 960, level = 2;

@@ -8,6 +8,8 @@
 #include "engine/core/settings.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr std::size_t kFolderLineWidth = 38;  // characters of the page's folder text per line
@@ -55,3 +57,5 @@ std::string FolderLines(const std::filesystem::path& path, std::size_t width) {
   }
   return out;
 }
+
+}  // namespace prismdrop

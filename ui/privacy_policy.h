@@ -17,6 +17,8 @@
 #include "engine/core/handle.h"
 #include "engine/graphics/text.h"
 
+namespace prismdrop {
+
 class PrivacyPolicy : public engine::Component {
  public:
   std::string url;  // e.g. "https://..."; empty: the in-game page
@@ -36,3 +38,5 @@ class PrivacyPage : public engine::Component {
 // that keeps its own line), so that a long folder fits the page's text box, which wraps at
 // spaces only.
 std::string FolderLines(const std::filesystem::path& path, std::size_t width);
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 void ProgressBarScript::OnEnable() {
   if (ProgressBarScript* previous = Instance.get()) LevelListeners::Remove(*previous);
   Instance = this;
@@ -78,3 +80,5 @@ void ProgressBarScript::PrepareStars() {
     if (engine::Transform* lit = mark->transform().GetChild(0)) lit->gameObject().SetActive(false);
   }
 }
+
+}  // namespace prismdrop

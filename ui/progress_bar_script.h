@@ -10,6 +10,8 @@
 #include "engine/graphics/image.h"
 #include "level/level_listener.h"
 
+namespace prismdrop {
+
 // The bar last enabled is the level engine's listener for the score.
 class ProgressBarScript : public engine::Component, public LevelListener {
  public:
@@ -39,3 +41,5 @@ class ProgressBarScript : public engine::Component, public LevelListener {
   void OnEnable() override;
   void OnDisable() override;
 };
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include "ui/level_start.h"
 #include "ui/ui_sounds.h"
 
+namespace prismdrop {
+
 void RestartLevel::Awake() {
   engine::DontDestroyOnLoad(&gameObject());
 }
@@ -63,3 +65,5 @@ void RestartLevel::BuyLifeShop() {
   if (InitScript::Instance && InitScript::lifes() < InitScript::Instance->CapOfLife)
     ShowGlobalPanel("LiveShop");
 }
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 
+namespace prismdrop {
+
 class RestartLevel : public engine::Component {
  public:
   // With a life left only logs (the player lands on the map); with none opens the life shop.
@@ -25,3 +27,5 @@ class RestartLevel : public engine::Component {
   engine::Routine AfterLoad(std::string scene);
   engine::SubscriptionId subscription_ = 0;
 };
+
+}  // namespace prismdrop

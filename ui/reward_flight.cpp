@@ -12,6 +12,8 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/rect_transform.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr int kAboveThePopups = 200;  // overlay order: over CanvasGlobal and the notice
@@ -106,3 +108,5 @@ void RewardFlight::Update() {
   const float last = gems_.empty() ? 0.f : gems_.back().delay;
   if (elapsed_ >= last + kSeconds) engine::Destroy(&gameObject());
 }
+
+}  // namespace prismdrop

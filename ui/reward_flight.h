@@ -14,6 +14,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace prismdrop {
+
 class RewardFlight : public engine::Component {
  public:
   static constexpr float kSeconds = 0.6f;  // time of one gem's flight
@@ -46,3 +48,5 @@ class RewardFlight : public engine::Component {
   float elapsed_ = 0.f;
   bool landed_ = false;
 };
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 int Background::PictureIndex(int level) const {
   if (pictures.empty() || changeBackgoundEveryLevels <= 0) return 0;
   const float group =
@@ -70,3 +72,5 @@ void KeepUIInScreen::OnEnable() {
   p.x += (x - centre.x) / pixelsPerLocal * scaleX;
   transform().localPosition(p);
 }
+
+}  // namespace prismdrop

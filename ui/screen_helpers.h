@@ -8,6 +8,8 @@
 #include "engine/core/component.h"
 #include "engine/graphics/sprite.h"
 
+namespace prismdrop {
+
 class Background : public engine::Component {
  public:
   std::vector<engine::Sprite> pictures;
@@ -30,3 +32,5 @@ class KeepUIInScreen : public engine::Component {
  protected:
   void OnEnable() override;
 };
+
+}  // namespace prismdrop

@@ -10,6 +10,8 @@
 #include "level/level_manager.h"
 #include "level/target_object.h"
 
+namespace prismdrop {
+
 // --- TargetText ---
 
 void TargetText::Awake() {
@@ -27,13 +29,13 @@ void TargetIcon::SetTarget(const TargetRecord& target) {
   if (imageRenderer) imageRenderer->sprite = engine::Sprite("sprites/" + target.icon);
   count = target.targetCount;
   std::string text = std::to_string(target.targetCount);
-  if (target.type == ::Target::SCORE) {
+  if (target.type == prismdrop::Target::SCORE) {
     count = LevelManager::THIS ? LevelManager::THIS->star1 : 0;
     text = "1";
   }
   if (textObj) {
     textObj->text = text;
-    if (target.type != ::Target::SCORE) {
+    if (target.type != prismdrop::Target::SCORE) {
       TargetText* updater = textObj->GetComponent<TargetText>();
       if (!updater) updater = textObj->gameObject().AddComponent<TargetText>();
       updater->textObject = textObj.get();
@@ -161,3 +163,5 @@ void TargetsGroup::OnDisable() {
   }
   icons.clear();
 }
+
+}  // namespace prismdrop

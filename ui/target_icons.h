@@ -18,6 +18,8 @@
 #include "engine/graphics/text.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 class TargetObject;
 
 class TargetText : public engine::Component {
@@ -72,3 +74,5 @@ class TargetsGroup : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 };
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void SetActive(engine::GameObject* obj, bool active) {
@@ -127,3 +129,5 @@ void PreFailed::SetTargets() {
   }
   mark(2, goalMet);
 }
+
+}  // namespace prismdrop

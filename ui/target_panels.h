@@ -11,6 +11,8 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/sprite.h"
 
+namespace prismdrop {
+
 class PrePlay : public engine::Component {
  public:
   engine::ObjectRef ingrObject;         // ingredient-or-collect goal, children "Ingr1", "Ingr2"
@@ -50,3 +52,5 @@ class PreFailed : public engine::Component {
  private:
   void SetText(const std::string& path, const std::string& words);
 };
+
+}  // namespace prismdrop

@@ -21,6 +21,8 @@
 #include "ui/target_icons.h"
 #include "ui/target_panels.h"
 
+namespace prismdrop {
+
 namespace {
 
 // A list of sprite paths.
@@ -181,3 +183,5 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterHud(registry);
   RegisterMainButtons(registry);
 }
+
+}  // namespace prismdrop

@@ -5,6 +5,8 @@
 
 #include "common/sound_base.h"
 
+namespace prismdrop {
+
 namespace ui {
 namespace {
 
@@ -35,3 +37,5 @@ void PlayTimeOut() {
 }
 
 }  // namespace ui
+
+}  // namespace prismdrop

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace prismdrop {
+
 namespace ui {
 
 void PlayClick();
@@ -14,3 +16,5 @@ void PlayGameOver(std::size_t index);
 void PlayTimeOut();
 
 }  // namespace ui
+
+}  // namespace prismdrop

@@ -17,6 +17,8 @@
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
+namespace prismdrop {
+
 namespace {
 
 void ResetProcessState() {
@@ -89,3 +91,5 @@ std::vector<std::string> UiTest::TakeSounds() {
   world_->ClearSounds();
   return names;
 }
+
+}  // namespace prismdrop

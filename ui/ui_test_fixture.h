@@ -14,6 +14,8 @@
 #include "engine/testing/test_world.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -36,3 +38,5 @@ class UiTest : public ::testing::Test {
  private:
   std::unique_ptr<engine::testing::TestWorld> world_;
 };
+
+}  // namespace prismdrop

@@ -7,6 +7,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 
+namespace prismdrop {
+
 namespace {
 
 // A one-sample clip named `name` (the recorder only reads names).
@@ -29,3 +31,5 @@ void InstallNamedTestSounds() {
   sounds->gameOver = {Clip("gameOver0"), Clip("gameOver1")};
   SoundBase::Instance = sounds;
 }
+
+}  // namespace prismdrop

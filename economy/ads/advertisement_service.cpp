@@ -3,6 +3,8 @@
 
 #include "engine/core/log.h"
 
+namespace prismdrop {
+
 std::string_view RewardedAdsTypeName(RewardedAdsType type) {
   switch (type) {
     case RewardedAdsType::GetLifes:
@@ -25,3 +27,5 @@ void AdvertisementService::ShowAdByType(AdType) {}
 void AdvertisementService::ShowAds(bool) {}
 void AdvertisementService::ShowVideo() {}
 void AdvertisementService::CheckRewardedAds() {}
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 
 #include "level/game_state.h"
 
+namespace prismdrop {
+
 // The advertisement kinds a trigger can ask for: two interstitial kinds and a video.
 enum class AdType { Interstitial = 0, StaticInterstitial = 1, RewardedVideo = 2 };
 
@@ -46,3 +48,5 @@ class AdvertisementService {
  private:
   static inline int requests_ = 0;
 };
+
+}  // namespace prismdrop

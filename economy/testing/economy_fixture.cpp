@@ -15,6 +15,8 @@
 #include "level/level_listener.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 void ResetProcessState() {
@@ -154,3 +156,5 @@ std::vector<std::string> EconomyTest::TakePlayedSounds() {
   recorder->Clear();
   return names;
 }
+
+}  // namespace prismdrop

@@ -21,6 +21,8 @@
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 
+namespace prismdrop {
+
 // 2026-12-23T01:54:42.000Z: the moment every economy test starts at.
 inline const WallTime kEconomyTestStart = *ParseDateTimeText("2026-12-23T01:54:42Z");
 
@@ -70,3 +72,5 @@ class EconomyServerTest : public EconomyTest {
 // A level icon description for the test scene: `name`, its `boostType` and count label.
 std::string BoostIconJson(const std::string& name, const std::string& boostType,
                           const std::string& label);
+
+}  // namespace prismdrop

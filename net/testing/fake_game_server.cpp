@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace prismdrop {
+
 namespace testing_server {
 
 void CallLog::Add(const std::string& method) {
@@ -194,3 +196,5 @@ std::string SilentGameServer::address() const {
 }
 
 }  // namespace testing_server
+
+}  // namespace prismdrop

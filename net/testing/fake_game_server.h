@@ -14,6 +14,8 @@
 
 #include "proto/GameServer.grpc.pb.h"
 
+namespace prismdrop {
+
 namespace testing_server {
 
 // The calls the server has received, by method name, in arrival order.
@@ -153,3 +155,5 @@ std::string UnusedLoopbackAddress();
 std::unique_ptr<grpc::Server> StartLoopbackServer(grpc::Service* service, int* port);
 
 }  // namespace testing_server
+
+}  // namespace prismdrop

@@ -24,6 +24,8 @@
 #include "session/play_games_platform.h"
 #include "session/sign_in_sequence.h"
 
+namespace prismdrop {
+
 // A folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
  public:
@@ -98,3 +100,5 @@ class SessionFixture : public ::testing::Test {
  protected:
   engine::LogCapture& log = world_.log();
 };
+
+}  // namespace prismdrop

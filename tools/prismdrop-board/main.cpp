@@ -24,6 +24,8 @@
 #include "level/level_components.h"
 #include "level/level_manager.h"
 
+namespace prismdrop {
+
 namespace {
 
 int Usage() {
@@ -33,6 +35,10 @@ int Usage() {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   int level = 0;

@@ -20,6 +20,8 @@
 #include "level/level_report.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -126,6 +128,10 @@ int Usage() {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   std::vector<std::string> files;

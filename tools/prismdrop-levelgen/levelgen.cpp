@@ -12,6 +12,8 @@
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace levelgen {
 
 namespace {
@@ -402,3 +404,5 @@ std::string TargetsJson(const std::vector<TargetRecord>& goals) {
 }
 
 }  // namespace levelgen
+
+}  // namespace prismdrop

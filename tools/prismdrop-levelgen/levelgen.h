@@ -10,6 +10,8 @@
 
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 namespace levelgen {
 
 enum class Shape { Full, Diamond, Cross, Corners, Ring };
@@ -47,3 +49,5 @@ std::optional<Level> Generate(const Request& request, uint64_t seed, std::string
 std::string TargetsJson(const std::vector<TargetRecord>& goals);
 
 }  // namespace levelgen
+
+}  // namespace prismdrop

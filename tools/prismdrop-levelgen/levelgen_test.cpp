@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace prismdrop {
+
 namespace {
 
 std::string Request(const std::string& goal) {
@@ -55,3 +57,5 @@ TEST(LevelgenRequestTest, RefusesWhatDoesNotRead) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -9,6 +9,8 @@
 #include "engine/core/resources.h"
 #include "tools/prismdrop-levelgen/levelgen.h"
 
+namespace prismdrop {
+
 namespace {
 
 int Usage() {
@@ -26,6 +28,10 @@ bool Write(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   uint64_t seed = 1;

@@ -12,6 +12,8 @@
 #include "level/level_checks.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 namespace {
@@ -148,3 +150,5 @@ std::vector<std::string> ShippedLevels() {
 }
 
 }  // namespace sim
+
+}  // namespace prismdrop

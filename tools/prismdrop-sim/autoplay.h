@@ -8,6 +8,8 @@
 
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 struct AutoplayReport {
@@ -54,3 +56,5 @@ std::string ComparisonJson(const ModeComparison& c);
 std::vector<std::string> ShippedLevels();
 
 }  // namespace sim
+
+}  // namespace prismdrop

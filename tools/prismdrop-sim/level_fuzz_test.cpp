@@ -26,6 +26,8 @@
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace {
 
 // Game time one accepted mutant is played for: enough for the first fill, some moves and a
@@ -197,3 +199,5 @@ TEST(LevelFuzz, MutatedShippedLevelsAreRefusedOrPlayed) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -15,6 +15,8 @@
 #include "tools/prismdrop-sim/autoplay.h"
 #include "tools/prismdrop-sim/scenario.h"
 
+namespace prismdrop {
+
 namespace {
 
 int Usage() {
@@ -36,6 +38,10 @@ bool WinsRequired(const sim::AutoplayReport& report) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
+
+using namespace prismdrop;
 
 int main(int argc, char** argv) {
   bool autoplay = false, all = false, requireWins = false, fast = false, compare = false;

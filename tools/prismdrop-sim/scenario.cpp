@@ -12,6 +12,8 @@
 #include "level/level_types.h"
 #include "tools/prismdrop-sim/sim_session.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 namespace {
@@ -315,3 +317,5 @@ int RunScenarioFile(const std::filesystem::path& file, std::ostream& out, std::o
 }
 
 }  // namespace sim
+
+}  // namespace prismdrop

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace prismdrop {
+
 namespace sim {
 
 // Exit statuses of a scenario run.
@@ -35,3 +37,5 @@ int RunScenario(const ParsedScenario& scenario, const std::filesystem::path& fol
 int RunScenarioFile(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 }  // namespace sim
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+namespace prismdrop {
+
 namespace {
 
 const std::filesystem::path kScenarios = std::filesystem::path(PRISMDROP_SIM_SCENARIOS);
@@ -101,3 +103,5 @@ TEST(ScenarioRun, PrintWritesTheStateLine) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

@@ -19,6 +19,8 @@
 #include "level/level_components.h"
 #include "level/level_file.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 namespace {
@@ -172,7 +174,7 @@ void Session::FitCamera() {
 }
 
 bool Session::PlaceBoard(const std::vector<std::vector<PieceToken>>& layout, std::string& error) {
-  if (!::PlaceBoard(*lm_, layout, error)) return false;
+  if (!prismdrop::PlaceBoard(*lm_, layout, error)) return false;
   world_->RunFrames(1, frame_);
   FinishPlacement(*lm_);
   return true;
@@ -317,3 +319,5 @@ std::string Session::StateJson() const {
 }
 
 }  // namespace sim
+
+}  // namespace prismdrop

@@ -13,6 +13,8 @@
 #include "level/swap_direction.h"
 #include "level/target_list.h"
 
+namespace prismdrop {
+
 namespace sim {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
@@ -103,3 +105,5 @@ class Session {
 };
 
 }  // namespace sim
+
+}  // namespace prismdrop
