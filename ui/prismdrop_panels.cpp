@@ -1,10 +1,11 @@
-// prismdrop-panels: draws every popup panel and the level screen offscreen and writes one PNG per
-// picture, so the panels can be looked at without playing to them.
+// prismdrop-panels: draws the map screen, every popup panel and the level screen offscreen and
+// writes one PNG per picture, so the panels can be looked at without playing to them.
 //
 //   prismdrop-panels [--size WxH] [--level N] [--assets DIR] [--check] OUT_DIR
 //
-// Writes OUT_DIR/<panel>.png for the popups of "CanvasGlobal" (the missions, awards and top-five
-// panels included), the targets popup, the game-over panel and the level screen (HUD over a
+// Writes OUT_DIR/<panel>.png for the map screen, the popups of "CanvasGlobal" (the missions,
+// awards and top-five panels, the privacy page and the boost information of each kind
+// included), the targets popup, the game-over panel and the level screen (HUD over a
 // prepared board, the camera fitted as the game fits it). With --check every picture's layout
 // is checked too (texts in their boxes, buttons apart and on the screen): the faults are listed
 // and the tool exits 1. Nothing is stored in the player's settings: the tool keeps its settings
@@ -39,6 +40,7 @@
 #include "level/board_view_camera.h"
 #include "level/level_components.h"
 #include "level/level_manager.h"
+#include "map/map_components.h"
 #include "net/game_messages.h"
 #include "presentation/presentation_components.h"
 #include "ui/boost_info.h"
@@ -63,13 +65,14 @@ void Run(float seconds) {
   for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) engine::FrameLoop::RunFrame(1.0f / 60.0f);
 }
 
-// The scene the panels are drawn in: the level engine, the wallet, the level screen and the
-// popups, as the scene "game" holds them (the map is left out: the panels are the subject).
+// The scene the panels are drawn in: the level engine, the wallet, the map, the level screen and
+// the popups, as the scene "game" holds them.
 const char* kScene = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
    "components": [{"type": "Camera", "orthographicSize": 6.5, "backgroundColor": "#170A3AFF"}]},
   {"name": "Music", "components": [{"type": "AudioSource"}]},
   {"prefab": "Prefabs/Board/level_manager"},
+  {"prefab": "Prefabs/Game/Map"},
   {"prefab": "Prefabs/UI/Canvas"},
   {"prefab": "Prefabs/UI/CanvasGlobal"},
   {"name": "Wallet", "components": [{"type": "InitScript"}]}
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
   RegisterEconomyComponents(registry);
   RegisterUiComponents(registry);
   RegisterPresentationComponents(registry);
+  RegisterMapComponents(registry);
   engine::Random::InitState(7);
   GamState::BuildStateTable();
   GamState::G_Gems = 140;
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
   engine::Graphics::Attach(&display);
 
   engine::Settings::SetInt("OpenLevel", level);
-  engine::Settings::SetInt(GamState::GetLevelKey(level), 2);
+  for (int won = 1; won <= level; ++won) engine::Settings::SetInt(GamState::GetLevelKey(won), 2);
   engine::Settings::SetInt(GamState::GetScoreKey(level), 15200);
   if (!engine::SceneManager::LoadSceneFromJson(
           "game", nlohmann::json::parse(kScene, nullptr, true, true))) {
@@ -220,6 +224,8 @@ int main(int argc, char** argv) {
     save(shot.name, shot.path);
     hide(shot.path);
   };
+  // The map screen with its main buttons and wallet, before any popup opens.
+  save("Map", "LevelsMap");
   for (const Shot& shot : shots) take(shot, 0.6f);
   // The boost information panel with the words of every kind it knows.
   if (const BoostInfo* info = BoostInfo::Panel()) {

@@ -104,8 +104,14 @@ def level_button(n, pos):
 
 # --- The map's main buttons (screen overlay) ------------------------------------------------
 
+# The main buttons stand high enough over the bar's bottom that their labels keep clear of the
+# privacy link below them on every screen shape.
+MAIN_BUTTON_Y = 116
+BAR_HEIGHT = 166
+
+
 def main_button(name, icon, x, label, handler):
-    return node(name, [rect((x, 104), (84, 84), (0.5, 0)),
+    return node(name, [rect((x, MAIN_BUTTON_Y), (84, 84), (0.5, 0)),
                        {"type": "Image", "sprite": "sprites/ui/" + icon, "preserveAspect": True},
                        {"type": "Button", "onClick": calls((".", handler))},
                        {"type": "GUIEvents"}],
@@ -150,7 +156,7 @@ def map_canvas():
                                      {"type": "PrivacyPolicy", "url": ""}],
                    [text("Label", "Privacy policy", (0, 1), (170, 24), 15, WHITE, None)])
     bar = image("Bar", None, (0, 0), (0, 0), color="#2A1F5C59", raycast=True)
-    bar["components"][0] = rect((0, 76), (0, 152), (0, 0), (1, 0), (0.5, 0.5))
+    bar["components"][0] = rect((0, BAR_HEIGHT / 2), (0, BAR_HEIGHT), (0, 0), (1, 0), (0.5, 0.5))
     return node("MapCanvas", [{"type": "Canvas", "sortingOrder": 5},
                               {"type": "CanvasScaler", "referenceResolution": [540, 960],
                                "matchWidthOrHeight": 0}],
