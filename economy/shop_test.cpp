@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/square.h"
 #include "common/gam_state.h"
 #include "economy/ads/advertisement_service.h"
 #include "economy/boost_icon.h"
@@ -544,6 +545,23 @@ TEST_F(ShopTest, AHeldInLevelBoostIsUsedWithoutTheServer) {
   EXPECT_EQ(hand.BoostCount(), 0);
   EXPECT_EQ(GamState::G_Gems, 30u);
   EXPECT_EQ(Notice::CurrentText(), "");
+}
+
+// A boost that cannot act on the board is drawn dimmed, and a tap says why instead of offering
+// or arming it.
+TEST_F(ShopTest, AnInLevelBoostThatCannotActIsDimmedAndSaysWhy) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  // A board of one empty cell: no piece for the bomb.
+  engine::GameObject* cell = engine::GameObject::Create("Cell");
+  LevelManager::THIS->squaresArray = {SquareRef(cell->AddComponent<Square>())};
+  RunFrames(1);
+  EXPECT_LT(Object("Level/Bomb/Picture")->GetComponent<engine::Image>()->color().a, 1.f);
+  Icon("Level/Bomb").ActivateBoost();
+  EXPECT_EQ(Notice::CurrentText(), "No piece here can be blown up.");
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostOffer"));
+  EXPECT_EQ(Armed(), nullptr);
+  EXPECT_EQ(GamState::G_Gems, 30u);
 }
 
 // What the offer says of each kind; the extra moves boost says what it adds to the level's limit.

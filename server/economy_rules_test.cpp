@@ -77,6 +77,8 @@ TEST(EconomyRules, JudgesOtherChangesAgainstTheSessionsRecord) {
   const Case cases[] = {
       {"unchanged", base, EconomyVerdict::kAccepted},
       {"refill or continue", Record(88, 2, 2, 2), EconomyVerdict::kAccepted},
+      // No counter of the record holds in-level boosts: buying one is a fall of the gems.
+      {"an in-level boost bought", Record(90, 2, 2, 2), EconomyVerdict::kAccepted},
       {"boost used", Record(100, 1, 2, 2), EconomyVerdict::kAccepted},
       {"everything to zero", Record(0, 0, 0, 0), EconomyVerdict::kAccepted},
       {"two offers in one upload", Record(60, 3, 3, 2), EconomyVerdict::kAccepted},

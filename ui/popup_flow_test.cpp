@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/gam_state.h"
+#include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "engine/core/animator.h"
@@ -231,6 +232,19 @@ TEST_F(ContinueOfferTest, TheOfferShowsItsPriceAndTheButtonIsPressedOnce) {
   EXPECT_EQ(words("Buy/Label"), "+30 seconds");
   Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
   EXPECT_EQ(lm().Limit, lm().ExtraFailedSecs);
+}
+
+// The continue is priced by the shop catalogue's "continue" entry, which the server judges by,
+// not by the life refill's price (equal today, separate settings).
+TEST_F(ContinueOfferTest, TheOfferShowsAndChargesTheCataloguesContinuePrice) {
+  GamState::LifePize = 99;
+  const int price = *ContinuePrice();
+  OpenOffer(30);
+  EXPECT_EQ(Object("CanvasGlobal/PreFailed/Buy/Price").GetComponent<engine::Text>()->text,
+            std::to_string(price));
+  Call("CanvasGlobal/PreFailed", "BuyFailed", "Buy");
+  EXPECT_EQ(GamState::G_Gems, 30u - static_cast<uint32_t>(price));
+  EXPECT_EQ(lm().gameStatus(), GameState::Playing);
 }
 
 TEST_F(ContinueOfferTest, BuyingBeforeTheBannerHaltsDoesNothing) {

@@ -35,6 +35,7 @@ std::string BoostIconJson(const std::string& name, const std::string& boostType,
   return R"({"name": ")" + name + R"(", "components": [{"type": "BoostIcon", "boostType": ")" +
          boostType + R"(", "boostCount": "./Indicator/Image/Count"}],
     "children": [
+      {"name": "Picture", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
       {"name": "Indicator", "children": [
         {"name": "Image", "children": [
           {"name": "Check", "active": false},

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "economy/shop_catalogue.h"
 #include "engine/core/resources.h"
 #include "level/autoplay_policy.h"
 #include "level/level_checks.h"
@@ -32,17 +33,62 @@ double Rounded(double v, int digits) {
 
 }  // namespace
 
-RunResult PlayRun(Session& session, float capSeconds) {
+double GoalProgress(const LevelManager& lm) {
+  if (lm.targetObject.empty()) return 1.0;
+  double sum = 0;
+  for (const TargetObject& goal : lm.targetObject) {
+    const double wanted = goal.type == Target::SCORE ? lm.star1 : goal.targetCount;
+    const double got = goal.type == Target::SCORE ? LevelManager::Score : goal.countCollected;
+    sum += wanted > 0 ? std::min(1.0, got / wanted) : 1.0;
+  }
+  return sum / static_cast<double>(lm.targetObject.size());
+}
+
+namespace {
+
+// Whether the policy buys extra moves now: the limit is about to run out with the goals close.
+bool WantsExtraMoves(const LevelManager& lm, const BoostPolicy& boosts) {
+  const int last = lm.limitType == LIMIT::TIME ? 5 : 1;
+  return lm.Limit <= last && GoalProgress(lm) >= boosts.closeFraction;
+}
+
+}  // namespace
+
+std::optional<BoostPolicy> CatalogueBoostPolicy(std::string& error) {
+  const auto text = engine::Resources::LoadText("shop_catalogue.json");
+  if (!text) {
+    error = "no shop_catalogue.json in the assets";
+    return std::nullopt;
+  }
+  ShopCatalogueParse parsed = ParseShopCatalogue(*text);
+  if (!parsed.catalogue) {
+    error = "shop_catalogue.json: " + parsed.error;
+    return std::nullopt;
+  }
+  BoostPolicy policy;
+  policy.enabled = true;
+  policy.price = static_cast<int>(parsed.catalogue->in_level.at(BoostType::ExtraMoves));
+  return policy;
+}
+
+RunResult PlayRun(Session& session, float capSeconds, const BoostPolicy& boosts) {
   RunResult r;
   LevelManager& lm = session.level();
   float played = 0.f;
   bool ended = false;
+  bool bought = !boosts.enabled;
   while (played < capSeconds) {
     const GameState s = lm.gameStatus();
     if (s == GameState::Win || s == GameState::GameOver) break;
     if (s == GameState::PreFailed) {
       lm.gameStatus(GameState::GameOver);  // the offer to continue is declined
       continue;
+    }
+    if (!bought && s == GameState::Playing && session.IsQuiet() && WantsExtraMoves(lm, boosts)) {
+      // Bought and armed as the icon's offer does: the limit grows at once.
+      lm.ActivatedBoost(BoostType::ExtraMoves);
+      r.gemsSpent = boosts.price;
+      bought = true;
     }
     if (s == GameState::Playing && session.IsQuiet()) {
       if (const auto move = ChooseMove(lm)) {
@@ -73,16 +119,20 @@ RunResult PlayRun(Session& session, float capSeconds) {
   return r;
 }
 
-AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast) {
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast,
+                        const BoostPolicy& boosts) {
   AutoplayReport report;
   report.level = level;
+  report.buying = boosts.enabled;
   const double start = CpuSeconds();
-  double stars = 0, limitLeft = 0, score = 0;
+  double stars = 0, limitLeft = 0, score = 0, gems = 0;
   for (int i = 0; i < runs; ++i) {
     Session session(fast ? kFastFrame : kFrame);
     if (!session.LoadLevel(level, false, nullptr, seed + static_cast<uint64_t>(i), report.error))
       return report;
-    const RunResult r = PlayRun(session);
+    const RunResult r = PlayRun(session, kRunCapSeconds, boosts);
+    report.boostsBought += r.gemsSpent > 0 ? 1 : 0;
+    gems += r.gemsSpent;
     ++report.runs;
     report.wins += r.won ? 1 : 0;
     report.unfinished += r.finished ? 0 : 1;
@@ -98,6 +148,7 @@ AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool 
   report.avgLimitLeft = Rounded(limitLeft / n, 2);
   report.avgScore = Rounded(score / n, 1);
   report.levelsPerCpuSecond = Rounded(report.runs / cpu, 1);
+  report.avgGemsSpent = Rounded(gems / n, 2);
   return report;
 }
 
@@ -112,6 +163,10 @@ std::string ReportJson(const AutoplayReport& r) {
   j["levelsPerCpuSecond"] = r.levelsPerCpuSecond;
   if (r.unfinished) j["unfinished"] = r.unfinished;
   j["starlessWins"] = r.starlessWins;
+  if (r.buying) {
+    j["boostsBought"] = r.boostsBought;
+    j["avgGemsSpent"] = r.avgGemsSpent;
+  }
   return j.dump();
 }
 

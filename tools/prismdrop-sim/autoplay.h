@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct AutoplayReport {
   int unfinished = 0;  // runs stopped at the game-time cap
   // Won runs that ended without a star: the map opens the next level only after a star.
   int starlessWins = 0;
+  // With the boost policy (`buying`): the runs that bought a boost, and the gems spent per run.
+  bool buying = false;
+  int boostsBought = 0;
+  double avgGemsSpent = 0;
   std::string error;  // the level could not be played
 };
 
@@ -30,15 +35,34 @@ struct RunResult {
   bool won = false;
   bool finished = true;  // the level ended before the cap
   int stars = 0, score = 0, limitLeft = 0;
+  int gemsSpent = 0;  // on the one in-level boost the boost policy may buy
 };
 
+// The boost policy: the bot may buy one in-level boost per level, extra moves (+5 moves, or +30
+// seconds on a timed level) when the limit is about to run out (the last move, or the last 5
+// seconds) and the goals are at least `closeFraction` done, paying the shop catalogue's price.
+struct BoostPolicy {
+  bool enabled = false;
+  double closeFraction = 0.75;
+  int price = 0;  // gems, from the catalogue
+};
+
+// How far the level's goals are done, 0 ... 1: the mean of each goal's collected share (a score
+// goal: the score's share of the one-star score).
+double GoalProgress(const LevelManager& lm);
+
 // Plays the level prepared in `session` to its end (or for `capSeconds` of game time) with the
-// player policy, declining the offer to continue.
-RunResult PlayRun(Session& session, float capSeconds = kRunCapSeconds);
+// player policy, declining the offer to continue, and buying a boost as `boosts` allows.
+RunResult PlayRun(Session& session, float capSeconds = kRunCapSeconds,
+                  const BoostPolicy& boosts = {});
 
 // Plays `level` (a resource name such as "Levels/3") `runs` times, run i with seed `seed` + i;
 // `fast` advances the game clock by kFastFrame a frame instead of kFrame.
-AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast = false);
+AutoplayReport Autoplay(const std::string& level, int runs, uint64_t seed, bool fast = false,
+                        const BoostPolicy& boosts = {});
+// The boost policy with the price of extra moves from the asset folder's shop catalogue; nullopt
+// (with `error`) when the catalogue cannot be read.
+std::optional<BoostPolicy> CatalogueBoostPolicy(std::string& error);
 std::string ReportJson(const AutoplayReport& r);
 
 // The same runs in the normal and the fast mode, and whether their win rates agree within the

@@ -3,7 +3,7 @@
 //
 //   prismdrop-sim [--assets DIR] SCENARIO.txt
 //   prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) [--runs N] [--seed S]
-//                 [--require-wins] [--fast | --compare-fast]
+//                 [--require-wins] [--fast | --compare-fast] [--buy-boost]
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -22,7 +22,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: prismdrop-sim [--assets DIR] SCENARIO.txt\n"
                "       prismdrop-sim [--assets DIR] --autoplay (--level NAME ... | --all) "
-               "[--runs N] [--seed S] [--require-wins] [--fast | --compare-fast]\n";
+               "[--runs N] [--seed S] [--require-wins] [--fast | --compare-fast] [--buy-boost]\n";
   return 2;
 }
 
@@ -44,7 +44,8 @@ bool WinsRequired(const sim::AutoplayReport& report) {
 using namespace prismdrop;
 
 int main(int argc, char** argv) {
-  bool autoplay = false, all = false, requireWins = false, fast = false, compare = false;
+  bool autoplay = false, all = false, requireWins = false, fast = false, compare = false,
+       buyBoost = false;
   int runs = 100;
   uint64_t seed = 1;
   std::vector<std::string> levels;
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
       fast = true;
     } else if (flags.Switch("--compare-fast")) {
       compare = true;
+    } else if (flags.Switch("--buy-boost")) {
+      buyBoost = true;
     } else if (flags.Switch("--require-wins")) {
       requireWins = true;
     } else if (flags.Text("--level", text)) {
@@ -83,7 +86,18 @@ int main(int argc, char** argv) {
     const auto shipped = sim::ShippedLevels();
     levels.insert(levels.end(), shipped.begin(), shipped.end());
   }
-  if (levels.empty() || !scenario.empty() || (fast && compare)) return Usage();
+  if (levels.empty() || !scenario.empty() || (fast && compare) || (buyBoost && compare))
+    return Usage();
+  sim::BoostPolicy boosts;
+  if (buyBoost) {
+    std::string error;
+    const auto policy = sim::CatalogueBoostPolicy(error);
+    if (!policy) {
+      std::cerr << "prismdrop-sim: " << error << "\n";
+      return 1;
+    }
+    boosts = *policy;
+  }
   int status = 0;
   for (const std::string& level : levels) {
     if (compare) {
@@ -97,7 +111,7 @@ int main(int argc, char** argv) {
       if (!c.agrees) status = 1;
       continue;
     }
-    const sim::AutoplayReport report = sim::Autoplay(level, runs, seed, fast);
+    const sim::AutoplayReport report = sim::Autoplay(level, runs, seed, fast, boosts);
     if (!report.error.empty()) {
       std::cerr << "prismdrop-sim: " << level << ": " << report.error << "\n";
       status = 1;
