@@ -7,6 +7,7 @@
 #include "map/map_level.h"
 #include "map/map_level_labels.h"
 #include "map/map_path.h"
+#include "map/map_tiles.h"
 #include "map/waypoints_mover.h"
 
 namespace prismdrop {
@@ -85,6 +86,8 @@ void RegisterMapComponents(engine::ComponentRegistry& registry) {
   registry.Add<MapLevelNumber>("MapLevelNumber");
   registry.Add<MapTargetIcon>("MapTargetIcon", ReadTargetIcon);
   registry.Add<MapCamera>("MapCamera", ReadMapCameraFields);
+  registry.Add<MapTiles>("MapTiles",
+                         [](MapTiles& t, engine::FieldReader& f) { f.Read("Margin", t.Margin); });
   registry.Add<WaypointsMover>("WaypointsMover", [](WaypointsMover& w, engine::FieldReader& f) {
     f.Read("Path", w.Path);
     f.Read("Speed", w.Speed);

@@ -6,7 +6,7 @@
 namespace prismdrop {
 
 // Registers "LevelsMap", "MapLevel", "MapLevelNumber", "MapTargetIcon", "MapCamera",
-// "WaypointsMover", "MapScripts.Scripts.Path" and "PathMap".
+// "MapTiles", "WaypointsMover", "MapScripts.Scripts.Path" and "PathMap".
 void RegisterMapComponents(engine::ComponentRegistry& registry);
 
 }  // namespace prismdrop

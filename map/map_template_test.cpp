@@ -10,6 +10,7 @@
 #include "engine/graphics/sprite_renderer.h"
 #include "map/map_level_labels.h"
 #include "map/map_test_fixture.h"
+#include "map/map_tiles.h"
 
 namespace prismdrop {
 
@@ -65,32 +66,46 @@ TEST_F(MapTemplateTest, EveryLevelButtonIsNamedNumberedAndOnThePathInOrder) {
 }
 
 // The painted tiles cover the scroll bounds from edge to edge without a gap, one tile per ten
-// levels, and the view can be brought to every level, the last one too.
+// levels, and the view can be brought to every level, the last one too. Wherever the view is,
+// the tiles in it are shown and the ones far from it are not (they would cost their texture).
 TEST_F(MapTemplateTest, TheTilesCoverTheWholeMapAndTheViewReachesEveryLevel) {
   LoadShippedMap();
   const std::vector<MapLevel*> levels = Map().GetMapLevels();
   const engine::Transform& background = TestWorld::Get("LevelsMap/Background").transform();
   ASSERT_EQ(static_cast<size_t>(background.childCount()), (levels.size() + 9) / 10);
   const MapBounds& b = Controller().Bounds;
+  std::vector<engine::GameObject*> tiles;
   float reached = b.min().y;
-  for (int k = 0; k < background.childCount(); ++k) {
-    const auto* tile = background.GetChild(k)->gameObject().GetComponent<engine::SpriteRenderer>();
-    ASSERT_TRUE(tile) << "tile " << k + 1;
+  for (engine::Transform* child : background.children()) {
+    const auto* tile = child->gameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(tile) << child->gameObject().name();
     const engine::PixelSize painted =
         engine::SpriteLibrary::instance().NaturalSize(tile->sprite.path);
     EXPECT_EQ(painted.width, 720) << tile->sprite.path << " is not a painted tile";
     const engine::Rect area = tile->worldBounds();
-    EXPECT_LE(area.yMin(), reached + 1e-3f) << "a gap below tile " << k + 1;
+    EXPECT_LE(area.yMin(), reached + 1e-3f) << "a gap below " << child->gameObject().name();
     EXPECT_LE(area.xMin(), b.min().x + 1e-3f);
     EXPECT_GE(area.xMax(), b.max().x - 1e-3f);
     reached = area.yMax();
+    tiles.push_back(&child->gameObject());
   }
   EXPECT_GE(reached, b.max().y - 1e-3f) << "the top of the map is not painted";
+  const float margin = background.gameObject().GetComponent<MapTiles>()->Margin;
   for (const MapLevel* level : levels) {
     const Vector3 at = level->transform().position();
     Controller().SetPosition({at.x, at.y});
-    EXPECT_TRUE(engine::Camera::main()->visibleWorldRect().Contains({at.x, at.y}))
-        << level->name() << " cannot be scrolled into view";
+    world_.RunFrames(1);
+    const engine::Rect view = engine::Camera::main()->visibleWorldRect();
+    EXPECT_TRUE(view.Contains({at.x, at.y})) << level->name() << " cannot be scrolled into view";
+    for (engine::GameObject* tile : tiles) {
+      const engine::Rect area = tile->GetComponent<engine::SpriteRenderer>()->worldBounds();
+      const bool far = area.yMin() > view.yMax() + margin || area.yMax() < view.yMin() - margin;
+      if (area.Overlaps(view)) {
+        EXPECT_TRUE(tile->activeSelf()) << tile->name() << " in view";
+      } else if (far) {
+        EXPECT_FALSE(tile->activeSelf()) << tile->name() << " far from the view";
+      }
+    }
   }
 }
 

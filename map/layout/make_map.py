@@ -200,7 +200,7 @@ def the_map(painting):
                   "TranslationType": "Walk", "MapCamera": "MapCamera", "StarsEnabled": True,
                   "StarsType": "Separated", "IsClickEnabled": True,
                   "IsConfirmationEnabled": False}],
-                [camera, node("Background", children=tiles), path,
+                [camera, node("Background", [{"type": "MapTiles"}], tiles), path,
                  node("Levels", children=levels), character, map_canvas()])
 
 
