@@ -1,6 +1,7 @@
 // Building, starting and draining the gRPC server over the store.
 #include "server/game_server.h"
 
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/ext/proto_server_reflection_plugin.h>
 #include <grpcpp/resource_quota.h>
 
@@ -163,6 +164,9 @@ std::string RedactStorageAddress(const std::string& address) {
 
 std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, Clock clock) {
   if (!InitCredentials()) throw std::runtime_error("libsodium could not start");
+  // The gRPC library's mutexes would otherwise record every lock order in a graph to look for
+  // deadlocks, a debugging aid that costs a few per cent of every call.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   std::string zone_error;
   auto zone = TimeZone::Load(config.time_zone, &zone_error);
   if (!zone) throw std::runtime_error(zone_error);

@@ -147,11 +147,13 @@ inline constexpr Statement kRollbackToSavepoint{32, "ROLLBACK TO SAVEPOINT work"
 inline constexpr Statement kReleaseSavepoint{33, "RELEASE SAVEPOINT work"};
 
 // ---- session cap, health and the platform id migration (ids from 60 on) ----
-// Keeps the player's `$2` newest sessions (the id grows with every new session).
+// Keeps the player's `$2` newest sessions (the id grows with every new session): deletes the
+// one just older than those and every older one. Both halves walk the (user_id, id) index; with
+// `$2` sessions or fewer the inner query finds no row and nothing is deleted.
 inline constexpr Statement kTrimSessions{
     60,
-    "DELETE FROM sessions WHERE user_id = $1 AND id NOT IN "
-    "(SELECT id FROM sessions WHERE user_id = $1 ORDER BY id DESC LIMIT $2)"};
+    "DELETE FROM sessions WHERE user_id = $1 AND id <= "
+    "(SELECT id FROM sessions WHERE user_id = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)"};
 inline constexpr Statement kCountLiveSessions{
     61, "SELECT COUNT(*) FROM sessions WHERE expires_at > $1"};
 inline constexpr Statement kPing{62, "SELECT 1"};

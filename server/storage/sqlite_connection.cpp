@@ -39,9 +39,21 @@ std::string ToSqliteParameters(const char* text) {
   return out;
 }
 
+// SQLite keeps memory statistics by default, behind one mutex for the whole process that every
+// allocation of every connection takes. Nothing here reads them, so they are turned off before
+// the library starts (a process that started it already keeps its setting).
+void TurnOffMemoryStatistics() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+  TurnOffMemoryStatistics();
   const int flags =
       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
@@ -72,6 +84,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
 
 SqliteConnection::~SqliteConnection() {
   for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : {begin_write_, begin_read_, commit_}) sqlite3_finalize(statement);
   sqlite3_close(db_);
 }
 
@@ -85,12 +98,26 @@ void SqliteConnection::Begin(TxMode mode) {
   // A single statement in autocommit mode reads one snapshot by itself; skipping BEGIN and
   // COMMIT saves two statements per read.
   if (mode == TxMode::kSingleRead) return;
-  Execute(mode == TxMode::kWrite ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  if (mode == TxMode::kWrite) {
+    StepOwn(begin_write_, "BEGIN IMMEDIATE");
+  } else {
+    StepOwn(begin_read_, "BEGIN DEFERRED");
+  }
 }
 
 void SqliteConnection::Commit() {
   if (sqlite3_get_autocommit(db_)) return;  // a single read: nothing open
-  Execute("COMMIT");
+  StepOwn(commit_, "COMMIT");
+}
+
+void SqliteConnection::StepOwn(sqlite3_stmt*& slot, const char* text) {
+  if (!slot) {
+    const int rc = sqlite3_prepare_v3(db_, text, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, std::string("cannot prepare '") + text + "'");
+  }
+  const int rc = sqlite3_step(slot);
+  sqlite3_reset(slot);
+  if (rc != SQLITE_DONE) Fail(rc, text);
 }
 
 void SqliteConnection::Rollback() noexcept {

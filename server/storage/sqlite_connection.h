@@ -30,10 +30,16 @@ class SqliteConnection final : public SqlConnection {
 
  private:
   sqlite3_stmt* Prepared(const SqlStatement& statement);
+  // Runs one of the driver's own transaction statements, prepared on first use into `slot`.
+  void StepOwn(sqlite3_stmt*& slot, const char* text);
   [[noreturn]] void Fail(int code, std::string_view what);
 
   sqlite3* db_ = nullptr;
   std::vector<sqlite3_stmt*> statements_;  // by statement id
+  // BEGIN IMMEDIATE, BEGIN DEFERRED and COMMIT run once or twice per transaction: prepared once.
+  sqlite3_stmt* begin_write_ = nullptr;
+  sqlite3_stmt* begin_read_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
   bool healthy_ = true;
 };
 

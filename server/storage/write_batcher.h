@@ -29,10 +29,17 @@ class WriteBatcher {
 
  private:
   struct Job {
+    explicit Job(const Work* job_work) : work(job_work) {}
     const Work* work;
     std::exception_ptr error{};
-    bool done = false;
+    bool done = false;   // its transaction has ended
+    bool leads = false;  // it was handed the next batch
+    std::condition_variable woken;
   };
+
+  // Takes the queued jobs (the leader's own first), runs them, wakes their callers and hands the
+  // next batch to the first job still queued. Called and returns with `lock` held.
+  void Lead(std::unique_lock<std::mutex>& lock);
 
   // Runs the queued jobs as one transaction (called with the lock released).
   void RunBatch(const std::deque<Job*>& batch);
@@ -42,9 +49,8 @@ class WriteBatcher {
 
   BeginWrite begin_;
   std::mutex mutex_;
-  std::condition_variable finished_;
   std::deque<Job*> queue_;
-  bool leading_ = false;  // a thread is running a batch
+  bool leading_ = false;  // a thread is running a batch; while none is, the queue is empty
 };
 
 }  // namespace prismdrop::server
