@@ -261,6 +261,7 @@ void InitScript::OnApplicationQuit() {
 void InitScript::ResetProcessValues() {
   Instance.reset();
   Lifes = 0;
+  purchaseInFlight_ = false;
   Gems = 0;
   RestLifeTimer = 0.0f;
   DateOfExit.clear();

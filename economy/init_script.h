@@ -23,6 +23,7 @@
 #include "engine/core/handle.h"
 #include "level/game_state.h"
 #include "level/level_listener.h"
+#include "proto/User.pb.h"
 
 namespace prismdrop {
 
@@ -74,16 +75,22 @@ class InitScript : public engine::Component, public LevelListener {
   void RestoreLifes();
 
   // --- Gems and boosts (every change uploads the economy record) ---
-  // Purchases are all or nothing: true when the gems were spent and the server has the record;
-  // false when the balance is short or the upload failed (then nothing changed and the notice
-  // kNothingChargedNotice says so). The caller delivers only on true.
-  bool SpendGems(int count);
-  // The same purchase for panels that deliver on its answer: `done` gets SpendGems' result once
-  // the purchase is settled. Callers deliver inside `done` and must not count on it having run
-  // when this returns (the answer may come on a later frame).
-  using PurchaseDone = std::function<void(bool delivered)>;
+  // Purchases are all or nothing and never stop the frames. A purchase proposes the record it
+  // would make to the server; the session changes only when the server has accepted it, and
+  // then `onDone(true)` delivers what was bought, on a later frame. A failed upload or a refusal
+  // changes nothing that was not the server's, tells the player (kNothingChargedNotice,
+  // kPurchaseRefusedNotice) and answers `onDone(false)`. The call returns false, and `onDone` is
+  // never called, when the balance is short or another purchase is still on its way (a second
+  // tap never charges twice).
+  using PurchaseDone = std::function<void(bool bought)>;
+  bool SpendGems(int count, PurchaseDone onDone = {});
+  bool BuyBoost(BoostType boostType, int price, unsigned count, PurchaseDone onDone = {});
+  // The same purchase for callers that deliver on its answer whatever the wallet said at once:
+  // `done` gets the result once the purchase is settled (false at once when SpendGems did not
+  // start it). Callers must not count on it having run when this returns.
   void SpendGemsThen(int count, PurchaseDone done);
-  bool BuyBoost(BoostType boostType, int price, unsigned count);
+  // Whether a purchase waits for the server's answer.
+  static bool purchaseInFlight() { return purchaseInFlight_; }
   // Using an owned boost never waits on the server: a failed upload is logged and the use stays.
   void SpendBoost(BoostType boostType) override;
 
@@ -114,7 +121,10 @@ class InitScript : public engine::Component, public LevelListener {
 
  private:
   static inline int Lifes = 0;
+  static inline bool purchaseInFlight_ = false;
 
+  // Uploads the record a purchase proposes; see SpendGems.
+  static bool Purchase(const User::GameInfo& record, PurchaseDone onDone);
   // Creation steps that reach other scene objects.
   void CreateRatePrompt();
   void AddCameraFitting();
@@ -146,9 +156,10 @@ inline constexpr const char* kNothingChargedNotice =
 inline constexpr const char* kPurchaseRefusedNotice =
     "The game server did not accept this purchase — nothing was charged.";
 
-// Uploads the session's economy record through the server facade (UpdateUserData) and says
-// whether the server accepted it. Without a facade the change stays local, one line is logged
-// and it counts as accepted. A failed call raises the facade's error.
-bool UploadEconomyRecord();
+// Uploads the session's economy record through the server facade (UpdateUserData); the answer
+// comes on a later frame, and the session then holds the server's record. A failed call leaves
+// the change on the device (logged) for the next upload. Without a facade the change stays
+// local and one line is logged.
+void UploadEconomyRecord();
 
 }  // namespace prismdrop

@@ -181,11 +181,13 @@ TEST_F(EconomyServerTest, SpendingTheWholeBalanceLeavesZeroAndUploadsAndMoreIsRe
   TakePlayedSounds();
 
   wallet.SpendGems(151);
+  AnswerCalls();
   EXPECT_EQ(GamState::G_Gems, 150u);
   EXPECT_EQ(Uploads(), 0u);
   EXPECT_TRUE(TakePlayedSounds().empty());
 
   wallet.SpendGems(150);
+  AnswerCalls();
   EXPECT_EQ(GamState::G_Gems, 0u);
   EXPECT_EQ(TakePlayedSounds(), std::vector<std::string>{"cash"});
   ASSERT_EQ(Uploads(), 1u);
@@ -211,6 +213,7 @@ TEST_F(EconomyServerTest, BuyingAndUsingCountedBoostsChangesTheirCounterAndUploa
     SCOPED_TRACE(std::string(BoostTypeName(c.type)));
     const uint32_t gems = GamState::G_Gems;
     wallet.BuyBoost(c.type, 20, 3);
+    AnswerCalls();
     EXPECT_EQ(*c.counter, 3u);
     EXPECT_EQ(GamState::G_Gems, gems - 20);
     ASSERT_EQ(Uploads(), ++uploads);
@@ -218,6 +221,7 @@ TEST_F(EconomyServerTest, BuyingAndUsingCountedBoostsChangesTheirCounterAndUploa
     EXPECT_EQ(LastUpload().coin_a(), gems - 20);
 
     wallet.SpendBoost(c.type);
+    AnswerCalls();
     EXPECT_EQ(*c.counter, 2u);
     ASSERT_EQ(Uploads(), ++uploads);
     EXPECT_EQ((LastUpload().*c.wire)(), 2u);
@@ -231,6 +235,7 @@ TEST_F(EconomyServerTest, BoostsNobodyCountsChangeNothingButStillUpload) {
   TakePlayedSounds();
 
   wallet.BuyBoost(BoostType::Hand, 10, 3);
+  AnswerCalls();
   EXPECT_EQ(TakePlayedSounds(), std::vector<std::string>{"cash"});
   EXPECT_EQ(GamState::G_Gems, 50u);
   EXPECT_EQ(Uploads(), 1u);
@@ -239,6 +244,7 @@ TEST_F(EconomyServerTest, BoostsNobodyCountsChangeNothingButStillUpload) {
                          BoostType::Hand, BoostType::Random_color}) {
     wallet.SpendBoost(type);
   }
+  AnswerCalls();
   EXPECT_EQ(Uploads(), 6u);
   EXPECT_EQ(GamState::G_Gems, 50u);
   EXPECT_EQ(GamState::Item_ColorfulBomb + GamState::Item_Stripes + GamState::Item_Packages, 0u);
@@ -250,11 +256,13 @@ TEST_F(EconomyServerTest, NoCounterWrapsBelowZero) {
   InitScript& wallet = LoadGame();
   GamState::G_Gems = 10;
   wallet.BuyBoost(BoostType::Stripes, 11, 1);
+  AnswerCalls();
   EXPECT_EQ(GamState::G_Gems, 10u);
   EXPECT_EQ(GamState::Item_Stripes, 0u);
   EXPECT_EQ(Uploads(), 0u);
 
   wallet.SpendBoost(BoostType::Packages);
+  AnswerCalls();
   EXPECT_EQ(GamState::Item_Packages, 0u);
   EXPECT_EQ(Uploads(), 1u);  // the use is still told
 }

@@ -38,50 +38,53 @@ uint32_t* BoostCounter(BoostType type) {
   }
 }
 
-// The counters a purchase changes, taken before it so that a purchase the server never took can
-// be undone.
-struct EconomyCounters {
-  uint32_t gems = GamState::G_Gems;
-  uint32_t colorfulBomb = GamState::Item_ColorfulBomb;
-  uint32_t stripes = GamState::Item_Stripes;
-  uint32_t packages = GamState::Item_Packages;
+// The record a purchase proposes: the session's, with `gems` taken and `count` boosts of the kind
+// `counter` stands for added (none for a kind nobody counts).
+User::GameInfo ProposedRecord(uint32_t gems, const uint32_t* counter, unsigned count) {
+  User::GameInfo record = ServerApi::SessionRecord();
+  record.set_coin_a(record.coin_a() - gems);
+  const auto added = [&](uint32_t owned) {
+    const uint32_t room = std::numeric_limits<uint32_t>::max() - owned;
+    return owned + (count < room ? count : room);
+  };
+  if (counter == &GamState::Item_ColorfulBomb) record.set_item_a(added(record.item_a()));
+  if (counter == &GamState::Item_Stripes) record.set_item_b(added(record.item_b()));
+  if (counter == &GamState::Item_Packages) record.set_item_c(added(record.item_c()));
+  return record;
+}
 
-  void Restore() const {
-    GamState::G_Gems = gems;
-    GamState::Item_ColorfulBomb = colorfulBomb;
-    GamState::Item_Stripes = stripes;
-    GamState::Item_Packages = packages;
-  }
-};
-
-// Uploads the record a purchase changed. A purchase counts only once the server has accepted
-// it: when the call fails, the counters go back to `before`; when the server refuses it, the
-// session already holds the server's record from the reply. Either way the player is told that
-// nothing was charged and false is returned, so the caller delivers nothing.
-bool CommitPurchase(const EconomyCounters& before) {
-  try {
-    if (UploadEconomyRecord()) return true;
-    engine::LogWarning("ECONOMY: purchase refused by the server; the session holds its record");
-    Notice::Show(kPurchaseRefusedNotice);
-    return false;
-  } catch (const ServerError& error) {
-    engine::LogWarning("ECONOMY: purchase undone: ", error.what());
-    before.Restore();
+// Handles the answer to a purchase's upload. It counts only once the server has accepted it:
+// the session then holds the server's record from the reply. A failed call changed nothing; a
+// refused one leaves the server's record in the session. Either way the player is told that
+// nothing was charged and the caller delivers nothing.
+bool PurchaseAnswered(const CallResult<User::UpdateUserDataReply>& answer) {
+  if (!answer.ok()) {
+    engine::LogWarning("ECONOMY: purchase not made: ", answer.error->what());
     Notice::Show(kNothingChargedNotice);
     return false;
   }
+  OfflineSession::StoreRecord();  // the device's copy follows what the server has
+  if (!answer.reply.success()) {
+    engine::LogWarning("ECONOMY: purchase refused by the server; the session holds its record");
+    Notice::Show(kPurchaseRefusedNotice);
+    return false;
+  }
+  PlayCash();
+  return true;
 }
 
 }  // namespace
 
-bool UploadEconomyRecord() {
+void UploadEconomyRecord() {
   if (!ServerApi::Instance) {
     engine::LogWarning("ECONOMY: no server facade; the economy record stays on the device");
-    return true;
+    return;
   }
-  const bool accepted = ServerApi::Instance->UpdateUserData().success();
-  OfflineSession::StoreRecord();  // the device's copy follows what the server has
-  return accepted;
+  ServerApi::Instance->UpdateUserData([](const CallResult<User::UpdateUserDataReply>& answer) {
+    if (!answer.ok())
+      engine::LogWarning("ECONOMY: the change stays on the device: ", answer.error->what());
+    OfflineSession::StoreRecord();  // the device's copy follows the session
+  });
 }
 
 void InitScript::ReportAndUpload() {
@@ -92,45 +95,53 @@ void InitScript::ReportAndUpload() {
 
 // ---- Gems and boosts -----------------------------------------------------------------------
 
-bool InitScript::SpendGems(int count) {
-  if (count < 0 || static_cast<uint32_t>(count) > GamState::G_Gems) return false;
-  const EconomyCounters before;
-  GamState::G_Gems -= static_cast<uint32_t>(count);
-  if (!CommitPurchase(before)) return false;
-  PlayCash();
+bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
+  if (purchaseInFlight_) return false;
+  engine::Log("item : ", record.item_a(), "/", record.item_b(), "/", record.item_c(), "/",
+              record.coin_a());
+  if (!ServerApi::Instance) {
+    engine::LogWarning("ECONOMY: no server facade; the purchase stays on the device");
+    GamState::setRecord(record);
+    PlayCash();
+    if (onDone) onDone(true);
+    return true;
+  }
+  purchaseInFlight_ = true;
+  ServerApi::Instance->UpdateUserData(
+      record, [onDone](const CallResult<User::UpdateUserDataReply>& answer) {
+        purchaseInFlight_ = false;
+        const bool bought = PurchaseAnswered(answer);
+        if (onDone) onDone(bought);
+      });
   return true;
 }
 
 void InitScript::SpendGemsThen(int count, PurchaseDone done) {
-  const bool delivered = SpendGems(count);
-  if (done) done(delivered);
+  if (!SpendGems(count, done) && done) done(false);
+}
+
+bool InitScript::SpendGems(int count, PurchaseDone onDone) {
+  if (count < 0 || static_cast<uint32_t>(count) > GamState::G_Gems) return false;
+  return Purchase(ProposedRecord(static_cast<uint32_t>(count), nullptr, 0), std::move(onDone));
 }
 
 // Callers check the balance first. A price above the balance would wrap the unsigned gem count
 // into billions of gems, so such a purchase (or a negative price) is refused here as well.
-bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count) {
+bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count, PurchaseDone onDone) {
   uint32_t* counter = BoostCounter(boostType);
   if (counter && (price < 0 || static_cast<uint32_t>(price) > GamState::G_Gems)) {
     engine::LogWarning("ECONOMY: boost purchase of ", count, " ", BoostTypeName(boostType), " for ",
                        price, " gems refused with ", GamState::G_Gems, " gems");
     return false;
   }
-  const EconomyCounters before;
-  if (counter) {
-    const uint32_t room = std::numeric_limits<uint32_t>::max() - *counter;
-    *counter += count < room ? count : room;
-    GamState::G_Gems -= static_cast<uint32_t>(price);
-  }
-  engine::Log("item : ", GamState::Item_ColorfulBomb, "/", GamState::Item_Stripes, "/",
-              GamState::Item_Packages, "/", GamState::G_Gems);
-  if (!CommitPurchase(before)) return false;
-  PlayCash();
-  return true;
+  // A kind nobody counts is not sold: nothing changes and nothing is charged.
+  const uint32_t gems = counter ? static_cast<uint32_t>(price) : 0;
+  return Purchase(ProposedRecord(gems, counter, counter ? count : 0), std::move(onDone));
 }
 
 // Using a counted boost at 0 would wrap its unsigned counter; it stays at 0 (logged). A boost
-// the player owns is used at once: the use stays on the device when the upload fails (logged),
-// and the next upload that reaches the server carries it.
+// the player owns is used at once and never waits on the server: the use stays on the device
+// when the upload fails (logged), and the next upload that reaches the server carries it.
 void InitScript::SpendBoost(BoostType boostType) {
   if (uint32_t* counter = BoostCounter(boostType)) {
     if (*counter > 0) {
@@ -139,12 +150,8 @@ void InitScript::SpendBoost(BoostType boostType) {
       engine::LogWarning("ECONOMY: used a ", BoostTypeName(boostType), " boost with none owned");
     }
   }
-  try {
-    ReportAndUpload();
-  } catch (const ServerError& error) {
-    engine::LogWarning("ECONOMY: boost use kept on the device: ", error.what());
-    OfflineSession::StoreRecord();
-  }
+  OfflineSession::StoreRecord();
+  ReportAndUpload();
 }
 
 // ---- Progress ------------------------------------------------------------------------------

@@ -90,22 +90,26 @@ TEST_F(ServerRecordTest, TheSessionHoldsTheServersRecordAfterEveryCall) {
   const uint32_t rewarded = GamState::G_Gems;
   ASSERT_GE(rewarded, stripe + catalogue_.life_refill) << "a new player starts with some gems";
   wallet.BuyBoost(BoostType::Stripes, static_cast<int>(stripe), 1);
+  AnswerCalls();
   EXPECT_EQ(Record().coin_a(), rewarded - stripe);
   EXPECT_EQ(Record().item_b(), 1u);
   ExpectSessionHoldsTheServersRecord("a purchase after the claim, at the catalogue's price");
 
   // A price the catalogue does not ask: the server refuses, and the session shows its record.
   wallet.BuyBoost(BoostType::Colorful_bomb, 1, 5);
+  AnswerCalls();
   EXPECT_EQ(GamState::Item_ColorfulBomb, 0u);
   EXPECT_EQ(GamState::G_Gems, rewarded - stripe);
   ExpectSessionHoldsTheServersRecord("a refused purchase");
 
   wallet.SpendBoost(BoostType::Stripes);
   wallet.SpendBoost(BoostType::Hand);  // told, changes nothing
+  AnswerCalls();
   EXPECT_EQ(Record().item_b(), 0u);
   ExpectSessionHoldsTheServersRecord("boosts used");
 
   wallet.SpendGems(static_cast<int>(catalogue_.life_refill));
+  AnswerCalls();
   EXPECT_EQ(Record().coin_a(), rewarded - stripe - catalogue_.life_refill);
   ExpectSessionHoldsTheServersRecord("a refill");
 

@@ -27,6 +27,18 @@ void ShowPanel(const char* path) {
   if (engine::GameObject* panel = engine::GameObject::Find(path)) panel->SetActive(true);
 }
 
+// The handlers' component, held across the frames a purchase waits for the server; it reads
+// as empty once the component is gone.
+engine::Handle<engine::Component> ComponentOf(ShopHandlers& handlers) {
+  return dynamic_cast<engine::Component*>(&handlers);
+}
+
+// Closes the panel of `shop` when `bought` and the component still exists.
+void CloseIfBought(const engine::Handle<engine::Component>& shop, bool bought) {
+  if (!bought || !shop) return;
+  if (auto* handlers = dynamic_cast<ShopHandlers*>(shop.get())) handlers->CloseMenu();
+}
+
 }  // namespace
 
 // ---- Shop handlers -------------------------------------------------------------------------
@@ -44,8 +56,11 @@ void ShopHandlers::BuyBoost(BoostType boostType, int price, int count) {
     BuyGems();
     return;
   }
-  // A purchase the server did not take leaves the shop open for another try.
-  if (InitScript::Instance->BuyBoost(boostType, price, static_cast<unsigned>(count))) CloseMenu();
+  // The shop stays open until the server's answer: a purchase it did not take leaves the shop
+  // open for another try. The shop may be closed by then; a closed one stays closed.
+  InitScript::Instance->BuyBoost(
+      boostType, price, static_cast<unsigned>(count),
+      [shop = ComponentOf(*this)](bool bought) { CloseIfBought(shop, bought); });
 }
 
 void ShopHandlers::BuyGems() {
@@ -63,9 +78,11 @@ void ShopHandlers::BuyLifeShop() {
 void ShopHandlers::BuyLife(engine::GameObject* /*button*/) {
   Play(&SoundBase::click);
   if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
-  if (!InitScript::Instance->SpendGems(GamState::LifePize)) return;  // the shop stays open
-  InitScript::Instance->RestoreLifes();
-  CloseMenu();
+  // Lives come back only once the server took the gems; otherwise the shop stays open.
+  InitScript::Instance->SpendGems(GamState::LifePize, [shop = ComponentOf(*this)](bool bought) {
+    if (bought && InitScript::Instance) InitScript::Instance->RestoreLifes();
+    CloseIfBought(shop, bought);
+  });
 }
 
 // ---- Economy panels ------------------------------------------------------------------------

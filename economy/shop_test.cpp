@@ -2,6 +2,7 @@
 // shop panels' controller.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,11 @@ class ShopTest : public EconomyServerTest {
   void SetTextAt(const std::string& path, const std::string& value) {
     Object(path)->GetComponent<engine::Text>()->text = value;
   }
-  void Press(const std::string& path) { Object(path)->GetComponent<engine::Button>()->Press(); }
+  // Presses the button at `path` and handles the answers of the calls the press made.
+  void Press(const std::string& path) {
+    Object(path)->GetComponent<engine::Button>()->Press();
+    AnswerCalls();
+  }
   // Gems and their shown mirror.
   void SetGems(uint32_t gems) {
     GamState::G_Gems = gems;
@@ -632,6 +637,7 @@ TEST_F(ShopTest, StartingALevelSpendsEachChosenPreLevelBoostOnce) {
   Icon(std::string(kMenuPlayIcons) + "Boost2").ActivateBoost();
 
   LevelManager::THIS->SetPreBoosts();
+  AnswerCalls();
   EXPECT_EQ(GamState::Item_ColorfulBomb, 1u);
   EXPECT_EQ(GamState::Item_Stripes, 0u);
   EXPECT_EQ(GamState::Item_Packages, 0u);
@@ -645,6 +651,7 @@ TEST_F(ShopTest, AnArmedBoostUsedInPlayIsToldToTheServer) {
   Icon("Level/Hand").ActivateBoost();
   ASSERT_EQ(LevelManager::THIS->ActivatedBoost(), BoostType::Hand);
   LevelManager::THIS->ActivatedBoost(BoostType::None);  // the free swap used it
+  AnswerCalls();
   EXPECT_EQ(Uploads(), 1u);
   EXPECT_EQ(GamState::Item_ColorfulBomb + GamState::Item_Stripes + GamState::Item_Packages, 0u);
 }
@@ -705,5 +712,45 @@ TEST_F(ShopTest, APurchaseTheServerRefusesDeliversNothingAndShowsItsRecord) {
   EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
   EXPECT_EQ(Notice::CurrentText(), kPurchaseRefusedNotice);
 }
+
+namespace {
+
+// While the server has not answered a purchase, the shop stays open and shows the counters as
+// they were; a second tap meanwhile buys nothing more, so the player is charged once.
+TEST_F(ShopTest, APurchaseOnItsWayKeepsTheShopOpenAndASecondTapChargesNothingMore) {
+  LoadWithLevelPopup();
+  SetGems(100);
+  Shop().SetBoost(BoostType::Stripes);
+  Object("CanvasGlobal/BoostShop")->SetActive(true);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  server().UpdateUserData.answer = [released](const User::UpdateUserDataReq& request,
+                                              User::UpdateUserDataReply* reply) {
+    released.wait();
+    reply->set_success(true);
+    reply->set_coin_a(request.coin_a());
+    reply->set_item_b(request.item_b());
+    return grpc::Status::OK;
+  };
+  const auto tap = [this] {
+    Object("CanvasGlobal/BoostShop/Image/BuyBoost1")->GetComponent<engine::Button>()->Press();
+  };
+  tap();
+  RunFrames(3);
+  tap();
+  EXPECT_TRUE(InitScript::purchaseInFlight());
+  EXPECT_EQ(GamState::G_Gems, 100u) << "nothing is delivered before the server took it";
+  EXPECT_EQ(GamState::Item_Stripes, 0u);
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostShop"));
+
+  release.set_value();
+  AnswerCalls();
+  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_LT(GamState::G_Gems, 100u);
+  EXPECT_GT(GamState::Item_Stripes, 0u);
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+}
+
+}  // namespace
 
 }  // namespace prismdrop

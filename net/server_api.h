@@ -1,22 +1,46 @@
 // ServerApi: the one object through which the game talks to the game server. It owns the channel
 // and one stub per service, keeps the session token, fills every request from its arguments, the
-// token and the session counters, and returns the reply. Every call blocks until the reply comes.
+// token and the session counters, and returns the reply.
+//
+// Every call comes in two forms. The game's frame loop uses the asynchronous one (the last
+// argument is what to do with the answer): the request is filled at once, the exchange with the
+// server runs on the facade's worker thread, and the answer (with what the facade changes in the
+// session) is handled on the frame thread during a later frame, so a slow server never stops the
+// frames. Tools and tests may use the blocking form, which returns the reply or throws.
+// Calls of both forms go to the server one after the other, in the order they were made.
+//
 // A session the server no longer accepts (UNAUTHENTICATED) is renewed without the player: the
 // facade signs in again once with the last sign-in that succeeded and retries the call once.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "net/call_worker.h"
 #include "net/server_error.h"
 #include "net/server_settings.h"
 #include "proto/GameServer.grpc.pb.h"
 
 namespace prismdrop {
+
+// The answer of an asynchronous call: the reply, or the error the blocking form would throw.
+template <class Reply>
+struct CallResult {
+  Reply reply;                       // empty when the call failed
+  std::optional<ServerError> error;  // set when the call failed
+  bool ok() const { return !error; }
+};
+
+// What an asynchronous call does with its answer; it runs on the frame thread.
+template <class Reply>
+using OnAnswer = std::function<void(const CallResult<Reply>&)>;
 
 class ServerApi {
  public:
@@ -25,6 +49,7 @@ class ServerApi {
   static ServerApi* Instance;
 
   explicit ServerApi(ServerSettings settings = {});
+  // Cancels the call in flight and drops the answers not handled yet.
   ~ServerApi();
   ServerApi(const ServerApi&) = delete;
   ServerApi& operator=(const ServerApi&) = delete;
@@ -35,8 +60,21 @@ class ServerApi {
   bool isInit() const { return isInit_; }
   // The sign-in that renews the session when the server refuses it. A start-up that plays
   // without the server sets it, so that the first call once the server is back signs in.
-  void RenewWith(GameServerAuth::LoginRequest signIn) { signIn_ = std::move(signIn); }
+  void RenewWith(GameServerAuth::LoginRequest signIn);
   const std::string& url() const { return _url; }
+
+  // Handles the answers that have come, in the order the calls were made. The facade's frame
+  // hook runs it once per frame, before the frame's updates.
+  size_t DeliverAnswers() { return worker_->Deliver(); }
+  // Asynchronous calls whose answer has not been handled yet.
+  size_t callsInFlight() const { return worker_->pending(); }
+  // Blocks until every asynchronous call (and every call their answers make) is answered and
+  // handled. For tools, tests and the end of the process; never from the frame loop.
+  void WaitForAnswers() { worker_->Drain(); }
+  // In lockstep each frame first waits for the answers of the calls made before it, so a call
+  // is always handled in the frame after the one that made it, whatever the server's speed: a
+  // scripted run or a test replays the same frames. The game itself never waits.
+  void lockstep(bool on) { lockstep_ = on; }
 
   // Each call below sends its request once and returns the reply. A failed call (before Init,
   // server unreachable, deadline passed, error status) throws ServerError and changes nothing.
@@ -71,21 +109,82 @@ class ServerApi {
   ::GameMission::GetMissionStarPassReply GetMissionStarPass();
   ::GameMission::GetMissionRewardStageReply GetMissionRewardStage();
 
+  // The asynchronous forms. A call that fails (also one made before Init) answers with its
+  // error on a later frame; nothing of the facade or the session changes then. A call whose
+  // reply the facade chains refreshes to (SetStageInfo, GetMissionStarPass,
+  // GetMissionRewardStage) answers after those refreshes, or with the first refresh's error.
+  void Echo(const std::string& msg, OnAnswer<::Echo::EchoReply> onAnswer);
+  void Register(GameServerAuth::EAuthType authType, const std::string& account,
+                const std::string& password, const std::string& facebookId,
+                const std::string& googleId, const std::string& appleId,
+                OnAnswer<GameServerAuth::GameServerAuthReply> onAnswer);
+  void Login(GameServerAuth::EAuthType authType, const std::string& userId,
+             const std::string& account, const std::string& password, const std::string& facebookId,
+             const std::string& googleId, const std::string& appleId,
+             OnAnswer<GameServerAuth::GameServerAuthReply> onAnswer);
+  void GetUserInfo(OnAnswer<User::GetUserInfoReply> onAnswer);
+  void GetUserRankList(OnAnswer<User::GetUserRankListReply> onAnswer);
+  void SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
+                    OnAnswer<User::SetStageInfoReply> onAnswer);
+  void GetMissionInfo(OnAnswer<::GameMission::GetMissionInfoReply> onAnswer);
+  void UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer);
+  // Uploads `record` (its play count, gems and the three boost counts) instead of the session's
+  // counters: a purchase proposes the record it would make, and the session takes the server's
+  // record from the reply, so nothing is delivered before the server accepted it.
+  void UpdateUserData(const User::GameInfo& record, OnAnswer<User::UpdateUserDataReply> onAnswer);
+  void GetDailyRewardReply(OnAnswer<User::GetDailyRewardReply> onAnswer);
+  void GetMissionDailyLoginReward(
+      OnAnswer<::GameMission::GetMissionDailyLoginRewardReply> onAnswer);
+  void GetMissionSevenDayLogin(OnAnswer<::GameMission::GetMissionSevenDayLoginReply> onAnswer);
+  void GetMissionStarPass(OnAnswer<::GameMission::GetMissionStarPassReply> onAnswer);
+  void GetMissionRewardStage(OnAnswer<::GameMission::GetMissionRewardStageReply> onAnswer);
+
+  // The economy record the session holds, as UpdateUserData sends it.
+  static User::GameInfo SessionRecord();
+
   // Values of the economy record that the game does not track but always sends.
   static constexpr uint32_t kCoinB = 10;
   static constexpr uint32_t kItemD = 5;
   static constexpr uint32_t kItemE = 5;
 
  private:
-  // Runs one blocking call through `method` of `stub`, with the deadline of the settings.
+  // One call, ready to go: `exchange` talks to the server (on whichever thread runs it; it
+  // touches nothing of the session) and `apply` is what the reply changes in the facade and the
+  // session (on the frame thread, only after a successful exchange).
+  template <class Reply>
+  struct Exchange {
+    const char* name;
+    std::function<grpc::Status(Reply*)> exchange;
+    std::function<void(const Reply&)> apply;
+  };
+  // Prepares the exchange of `request` through `method` of `stub`, with the session renewal.
   template <class Stub, class Request, class Reply>
-  Reply Call(const char* name, Stub* stub,
-             grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
-             const Request& request);
+  Exchange<Reply> Prepare(const char* name, Stub* stub,
+                          grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&,
+                                                       Reply*),
+                          Request request,
+                          std::type_identity_t<std::function<void(const Reply&)>> apply = {});
   // The same for the requests that carry only the session token.
   template <class Stub, class Request, class Reply>
-  Reply CallWithToken(const char* name, Stub* stub,
-                      grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*));
+  Exchange<Reply> PrepareWithToken(
+      const char* name, Stub* stub,
+      grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
+      std::type_identity_t<std::function<void(const Reply&)>> apply = {});
+  // Runs a prepared call on this thread and returns its reply, or throws ServerError.
+  template <class Reply>
+  Reply Run(const Exchange<Reply>& call);
+  // Runs a prepared call on the worker; its answer goes to `onAnswer` on a later frame.
+  template <class Reply>
+  void Start(Exchange<Reply> call, std::type_identity_t<OnAnswer<Reply>> onAnswer);
+  // Starts `call`; a successful reply is answered after the refreshes of AnswerAfterRefresh.
+  template <class Reply>
+  void StartThenRefresh(Exchange<Reply> call, bool ranking,
+                        std::type_identity_t<OnAnswer<Reply>> onAnswer);
+  // Answers `result` once the mission record (then the ranking, with `ranking`) is fetched
+  // again, or with the error of the refresh that failed.
+  template <class Reply>
+  void AnswerAfterRefresh(const CallResult<Reply>& result, bool ranking,
+                          std::type_identity_t<OnAnswer<Reply>> onAnswer);
   // Sends `request` once through `method`, with the deadline of the settings.
   template <class Stub, class Request, class Reply>
   grpc::Status Send(Stub* stub,
@@ -97,10 +196,29 @@ class ServerApi {
   // Remembers a sign-in that succeeded, as the Login that renews the session later.
   void RememberSignIn(GameServerAuth::LoginRequest request,
                       const GameServerAuth::GameServerAuthReply& reply);
-  // Throws ServerError for a call made before Init.
-  void RequireInit(const char* name) const;
+  // The error of a call made before Init; nullopt after Init.
+  std::optional<ServerError> InitError(const char* name) const;
+  std::string Token() const;
+
+  Exchange<GameServerAuth::GameServerAuthReply> RegisterCall(
+      GameServerAuth::EAuthType authType, const std::string& account, const std::string& password,
+      const std::string& facebookId, const std::string& googleId, const std::string& appleId);
+  Exchange<GameServerAuth::GameServerAuthReply> LoginCall(GameServerAuth::LoginRequest request);
+  Exchange<User::SetStageInfoReply> SetStageInfoCall(uint32_t stageNum, uint32_t score,
+                                                     uint32_t starCount);
+  Exchange<User::UpdateUserDataReply> UpdateUserDataCall(const User::GameInfo& record);
+  Exchange<User::GetUserInfoReply> GetUserInfoCall();
+  Exchange<User::GetUserRankListReply> GetUserRankListCall();
+  Exchange<::GameMission::GetMissionInfoReply> GetMissionInfoCall();
+  Exchange<User::GetDailyRewardReply> GetDailyRewardCall();
+  Exchange<::GameMission::GetMissionDailyLoginRewardReply> GetMissionDailyLoginRewardCall();
+  Exchange<::GameMission::GetMissionSevenDayLoginReply> GetMissionSevenDayLoginCall();
+  Exchange<::GameMission::GetMissionStarPassReply> GetMissionStarPassCall();
+  Exchange<::GameMission::GetMissionRewardStageReply> GetMissionRewardStageCall();
 
   std::string _url;
+  // The session token and the remembered sign-in are read and renewed by the worker too.
+  mutable std::mutex sessionMutex_;
   std::string _token;  // session token; never logged
   // The last sign-in that succeeded, kept in memory only (never logged, never stored): it
   // renews an expired session without the player.
@@ -114,6 +232,12 @@ class ServerApi {
   std::unique_ptr<GameServer::GamePlayServices::Stub> _gamePlayClient;
   std::unique_ptr<GameServer::MissionServices::Stub> _missionClient;
   bool isInit_ = false;
+  // The contexts of the exchanges in flight, so that the destructor can cancel them.
+  std::mutex inFlightMutex_;
+  std::vector<grpc::ClientContext*> inFlight_;
+  std::unique_ptr<CallWorker> worker_;
+  int frameHook_ = 0;  // delivers the answers each frame
+  bool lockstep_ = false;
 };
 
 // The proto3 JSON text of a message (lower camel names, default fields left out), as the log

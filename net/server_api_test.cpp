@@ -6,11 +6,17 @@
 #include <grpcpp/generic/generic_stub.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "common/gam_state.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "net/game_messages.h"
 #include "net/testing/fake_game_server.h"
 
@@ -558,6 +564,131 @@ TEST_F(ServerApiTest, ARefusedRenewalOrNoEarlierSignInRaisesUnauthenticatedAfter
   }
   EXPECT_EQ(server.Login.CallCount(), 1u);
   EXPECT_EQ(server.GetUserInfo.CallCount(), 2u);
+}
+
+// ---- Asynchronous calls ---------------------------------------------------------------------
+
+// Holds the server's answers until the test lets them go.
+class Gate {
+ public:
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs frames until `done` holds; a bound in frames only keeps a broken call from hanging.
+void RunFramesUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1'000'000 && !done(); ++i) engine::FrameLoop::RunFrame(kFrame);
+}
+
+// A call made from the frame loop never stops it: the frames go on while the server holds its
+// answer, and the answer (with what it changes in the session) is handled on the frame thread
+// in a later frame.
+TEST_F(ServerApiTest, AnAsynchronousCallIsAnsweredOnTheFrameThreadInALaterFrame) {
+  Gate gate;
+  server.GetUserInfo.answer = [&gate](const User::GetUserInfoReq&, User::GetUserInfoReply* reply) {
+    gate.Wait();
+    reply->set_success(true);
+    reply->mutable_data()->mutable_info_data()->set_coin_a(42);
+    return grpc::Status::OK;
+  };
+  const uint64_t startFrame = engine::Time::frameCount();
+  std::optional<uint64_t> answeredFrame;
+  std::thread::id answeredOn;
+  api.GetUserInfo([&](const CallResult<User::GetUserInfoReply>& answer) {
+    EXPECT_TRUE(answer.ok());
+    EXPECT_EQ(GamState::G_Gems, 42u) << "the facade took the record before the caller";
+    answeredFrame = engine::Time::frameCount();
+    answeredOn = std::this_thread::get_id();
+  });
+  for (int i = 0; i < 10; ++i) engine::FrameLoop::RunFrame(kFrame);
+  EXPECT_FALSE(answeredFrame) << "the server holds its answer; the frames go on";
+  EXPECT_EQ(GamState::G_Gems, 0u);
+  EXPECT_EQ(api.callsInFlight(), 1u);
+  gate.Open();
+  RunFramesUntil([&] { return answeredFrame.has_value(); });
+  ASSERT_TRUE(answeredFrame);
+  EXPECT_GT(*answeredFrame, startFrame + 10);
+  EXPECT_EQ(answeredOn, std::this_thread::get_id());
+  EXPECT_EQ(api.callsInFlight(), 0u);
+}
+
+// The asynchronous form fails as the blocking one raises: the error comes as the answer, and
+// an expired session is renewed on the way.
+TEST_F(ServerApiTest, AnAsynchronousCallAnswersItsErrorAndRenewsAnExpiredSession) {
+  std::optional<CallResult<User::GetUserInfoReply>> answered;
+  const auto keep = [&](const CallResult<User::GetUserInfoReply>& answer) { answered = answer; };
+  server.GetUserInfo.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "down");
+  api.GetUserInfo(keep);
+  api.WaitForAnswers();
+  ASSERT_TRUE(answered && answered->error);
+  EXPECT_EQ(answered->error->call(), "GetUserInfo");
+  EXPECT_EQ(answered->error->code(), grpc::StatusCode::UNAVAILABLE);
+
+  server.GetUserInfo.status = grpc::Status::OK;
+  SignIn();
+  server.Login.reply.set_success(true);
+  server.Login.reply.set_token(kRenewed);
+  server.GetUserInfo.answer = OnlyRenewedToken;
+  api.GetUserInfo(keep);
+  api.WaitForAnswers();
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(answered->ok());
+  EXPECT_EQ(server.Login.CallCount(), 1u);
+  EXPECT_EQ(server.GetUserInfo.LastRequest().token(), kRenewed);
+
+  ServerApi uninitialised(SettingsFor(server.address()));
+  uninitialised.GetUserInfo(keep);
+  uninitialised.WaitForAnswers();
+  ASSERT_TRUE(answered && answered->error);
+  EXPECT_EQ(answered->error->code(), grpc::StatusCode::FAILED_PRECONDITION);
+}
+
+// Chained refreshes come before the answer of the call they follow.
+TEST_F(ServerApiTest, AnAsynchronousStageResultAnswersAfterItsRefreshes) {
+  server.SetStageInfo.reply.set_success(true);
+  bool answered = false;
+  api.SetStageInfo(3, 100, 1, [&](const CallResult<User::SetStageInfoReply>& answer) {
+    EXPECT_TRUE(answer.ok());
+    EXPECT_TRUE(GameMessages::GameMission.has_value());
+    answered = true;
+  });
+  api.WaitForAnswers();
+  EXPECT_TRUE(answered);
+  EXPECT_THAT(server.Calls(), ElementsAre("SetStageInfo", "GetMissionInfo", "GetUserRankList"));
+}
+
+// The facade goes while a call waits for a server that never answers: the call is cancelled
+// and its answer dropped, and nothing waits for the deadline.
+TEST(ServerApiAsync, AFacadeThatGoesCancelsItsCallInFlight) {
+  Gate gate;
+  FakeGameServer server;
+  server.GetUserInfo.answer = [&gate](const User::GetUserInfoReq&, User::GetUserInfoReply*) {
+    gate.Wait();
+    return grpc::Status::OK;
+  };
+  bool answered = false;
+  {
+    ServerApi api(SettingsFor(server.address()));
+    api.Init();
+    api.GetUserInfo([&](const auto&) { answered = true; });
+    RunFramesUntil([&] { return server.GetUserInfo.CallCount() == 1; });
+  }
+  EXPECT_FALSE(answered);
+  gate.Open();
 }
 
 }  // namespace prismdrop

@@ -224,6 +224,7 @@ class CheckResultTest : public SessionFixture {
 TEST_F(CheckResultTest, ReportsTheLevelThenReturnsToIdle) {
   UseServerAt(server.address());
   GamState::checkResult(12, 3450, 3);
+  AnswerCalls();
   EXPECT_TRUE(log.Contains("checkResult12/3450/3/"));
   const auto request = server.SetStageInfo.LastRequest();
   EXPECT_EQ(request.stage_num(), 12u);
@@ -234,9 +235,11 @@ TEST_F(CheckResultTest, ReportsTheLevelThenReturnsToIdle) {
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
 }
 
-TEST_F(CheckResultTest, AFailedReportRaisesKeepsTheResultAndStillLeavesTheResultState) {
+TEST_F(CheckResultTest, AFailedReportIsLoggedKeepsTheResultAndStillLeavesTheResultState) {
   UseServerAt(DeadAddress());
-  EXPECT_THROW(GamState::checkResult(12, 3450, 3), ServerError);
+  GamState::checkResult(12, 3450, 3);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("the level result stays queued"));
   EXPECT_EQ(GamState::getState(), 1);
   EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "12/3450/3");
   EXPECT_TRUE(SavedSettingsContain(kPendingStageResultsKey));
@@ -245,6 +248,7 @@ TEST_F(CheckResultTest, AFailedReportRaisesKeepsTheResultAndStillLeavesTheResult
   UseServerAt(server.address());
   GamState::setState(3);
   GamState::checkResult(13, 800, 1);
+  AnswerCalls();
   EXPECT_THAT(ReportedStages(), ElementsAre(12u, 13u));
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
   EXPECT_EQ(GamState::getState(), 1);
@@ -253,7 +257,9 @@ TEST_F(CheckResultTest, AFailedReportRaisesKeepsTheResultAndStillLeavesTheResult
 TEST_F(CheckResultTest, AReportTheServerTookIsNotKeptWhenOnlyItsRefreshFailed) {
   UseServerAt(server.address());
   server.GetMissionInfo.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "");
-  EXPECT_THROW(GamState::checkResult(4, 10, 1), ServerError);
+  GamState::checkResult(4, 10, 1);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("ServerApi.GetMissionInfo failed"));
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
   EXPECT_EQ(GamState::getState(), 1);
 }
@@ -262,17 +268,24 @@ TEST_F(CheckResultTest, ARefusedReportIsAnAnswerAndIsNotKept) {
   UseServerAt(server.address());
   server.SetStageInfo.reply.set_success(false);
   GamState::checkResult(4, 10, 1);
+  AnswerCalls();
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
   EXPECT_THAT(server.Calls(), ElementsAre("SetStageInfo"));
 }
 
 TEST_F(CheckResultTest, KeptResultsOfOneLevelMergeToTheBest) {
   UseServerAt(DeadAddress());
-  EXPECT_THROW(GamState::checkResult(7, 500, 3), ServerError);
+  GamState::checkResult(7, 500, 3);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("the level result stays queued"));
   GamState::setState(3);
-  EXPECT_THROW(GamState::checkResult(7, 900, 2), ServerError);
+  GamState::checkResult(7, 900, 2);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("the level result stays queued"));
   GamState::setState(3);
-  EXPECT_THROW(GamState::checkResult(8, 100, 1), ServerError);
+  GamState::checkResult(8, 100, 1);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("the level result stays queued"));
   EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "7/900/3;8/100/1");
 }
 

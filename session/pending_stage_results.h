@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace prismdrop {
+
+#include "net/server_error.h"
 
 // Stored-settings key (text) of the results waiting to be sent: "stage/score/stars" entries
 // separated by ';', for example "12/3450/3;13/800/1".
@@ -33,9 +37,12 @@ std::vector<StageResult> LoadPendingStageResults();
 void StorePendingStageResults(const std::vector<StageResult>& results);
 
 class ServerApi;
-// Sends the waiting results to the server, oldest first, and stores what is left. The server
-// keeps a level's best, so a result sent again after a lost reply changes nothing there. Raises
-// the first failure (the result it failed on stays waiting).
-void SendPendingStageResults(ServerApi& api);
+// What a send of the waiting results ends with: the error of the first failure, or nullopt.
+using PendingResultsDone = std::function<void(const std::optional<ServerError>&)>;
+// Sends the waiting results to the server, oldest first, each one dropped from the stored queue
+// once the server has taken it; the answers come on later frames. The server keeps a level's
+// best, so a result sent again after a lost reply changes nothing there. Stops at the first
+// failure (the result it failed on stays waiting) and gives it to `onDone`.
+void SendPendingStageResults(ServerApi& api, PendingResultsDone onDone);
 
 }  // namespace prismdrop

@@ -22,30 +22,6 @@ const char* Flag(bool value) {
   return value ? "true" : "false";
 }
 
-// The loading indicator under the play button; shown while the records download and hidden
-// again when a call fails, so a failed sign-in never leaves the screen looking busy.
-class LoadingIndicator {
- public:
-  explicit LoadingIndicator(engine::GameObject& playButton)
-      : loading_(playButton.FindChild("Loading")) {
-    if (!loading_) engine::LogWarning("Start: the play button has no child \"Loading\"");
-  }
-  ~LoadingIndicator() {
-    if (shown_ && !finished_ && loading_) loading_->SetActive(false);
-  }
-  void Show() {
-    shown_ = true;
-    if (loading_) loading_->SetActive(true);
-  }
-  // The sequence reached its end: the indicator stays until the scene changes.
-  void Finish() { finished_ = true; }
-
- private:
-  engine::ObjectRef loading_;
-  bool shown_ = false;
-  bool finished_ = false;
-};
-
 void KeepUserId(const std::string& userId, bool restorePending) {
   engine::Settings::SetString(kUserIdKey, userId);
   if (restorePending) {
@@ -60,59 +36,24 @@ void OpenGameScene() {
   }
 }
 
-// Sends the level results kept while the server was away. A failure leaves them waiting for
-// the next report; it does not keep the player from playing.
-void SyncPendingResults(ServerApi& api) {
-  try {
-    SendPendingStageResults(api);
-  } catch (const ServerError& error) {
-    engine::LogWarning("Start: queued level results stay queued: ", error.what());
-  }
-}
-
 // The session is online again: the device keeps a copy of the server's record for a later
-// start without the server.
+// start without the server, and the level results kept while the server was away are sent. A
+// failure leaves them waiting for the next report; it does not keep the player from playing.
 void SignedIn(ServerApi& api) {
   OfflineSession::End();
   OfflineSession::StoreRecord();
-  SyncPendingResults(api);
-}
-
-// Returning device: counters only, the device keeps its own level progress.
-void DownloadRecords(ServerApi& api) {
-  GamState::setUserData(api.GetUserInfo(), false);
-  api.GetMissionInfo();
-  api.GetUserRankList();
-  SignedIn(api);
-  OpenGameScene();
-}
-
-// First sign-in on this device: the server's level progress replaces the local one, and
-// setUserData opens the scene "game".
-void DownloadRecordsAndRestoreProgress(ServerApi& api) {
-  const User::GetUserInfoReply info = api.GetUserInfo();
-  api.GetMissionInfo();
-  api.GetUserRankList();
-  GamState::setUserData(info, true);
-  engine::Settings::DeleteKey(kRestorePendingKey);
-  engine::Settings::Save();
-  SignedIn(api);
+  SendPendingStageResults(api, [](const std::optional<ServerError>& error) {
+    if (error) engine::LogWarning("Start: queued level results stay queued: ", error->what());
+  });
 }
 
 // The press after this one: `label` on the play button and `notice` saying why.
-void Offer(engine::GameObject& playButton, const char* label, const char* notice) {
-  if (engine::GameObject* child = playButton.FindChild("Label")) {
+void Offer(engine::GameObject* playButton, const char* label, const char* notice) {
+  engine::GameObject* child = playButton ? playButton->FindChild("Label") : nullptr;
+  if (child) {
     if (auto* text = child->GetComponent<engine::Text>()) text->text = label;
   }
   Notice::Show(notice);
-}
-
-// The sign-in the game would make: by the platform id (the stored user id is not sent).
-GameServerAuth::LoginRequest PlatformSignIn() {
-  GameServerAuth::LoginRequest request;
-  request.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
-  request.set_google_id(AndroidAPI::ID);
-  return request;
 }
 
 // A returning device that cannot reach the server plays from its stored record, unless a first
@@ -128,56 +69,124 @@ bool PlayOffline(ServerApi& api) {
   return true;
 }
 
-// Returning device: log in by the platform id (the stored user id is not sent).
-void LogIn(ServerApi& api, LoadingIndicator& loading, engine::GameObject& playButton,
-           bool& newGameOffered) {
-  const auto reply =
-      api.Login(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "", AndroidAPI::ID, "");
-  engine::Log("Login success : ", Flag(reply.success()));
-  engine::Log("Login user_id : ", reply.user_id());
-  if (!reply.success()) {
-    newGameOffered = true;
-    Offer(playButton, "New game", kUnknownDeviceNotice);
-    return;
-  }
-  // A first sign-in that broke off before the progress was copied finishes that copy now.
-  const bool restorePending = engine::Settings::GetInt(kRestorePendingKey, 0) != 0;
-  KeepUserId(reply.user_id(), false);
-  loading.Show();
-  if (restorePending) {
-    DownloadRecordsAndRestoreProgress(api);
-  } else {
-    DownloadRecords(api);
-  }
-  loading.Finish();
-}
-
-// Registers the platform id: on a first sign-in the server's progress then replaces the
-// device's (`restoreProgress`); a new game on a device the server forgot keeps the device's.
-void Register(ServerApi& api, LoadingIndicator& loading, engine::GameObject& playButton,
-              bool restoreProgress) {
-  const auto reply = api.Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", AndroidAPI::ID, "");
-  engine::Log("Register success : ", Flag(reply.success()));
-  engine::Log("Register user_id : ", reply.user_id());
-  if (!reply.success()) {
-    Offer(playButton, "Retry", kSignInRefusedNotice);
-    return;
-  }
-  KeepUserId(reply.user_id(), restoreProgress);
-  loading.Show();
-  if (restoreProgress) {
-    DownloadRecordsAndRestoreProgress(api);
-  } else {
-    DownloadRecords(api);
-  }
-  loading.Finish();
-}
-
 }  // namespace
+
+GameServerAuth::LoginRequest PlatformSignIn() {
+  GameServerAuth::LoginRequest request;
+  request.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
+  request.set_google_id(AndroidAPI::ID);
+  return request;
+}
+
+void DownloadRecords(ServerApi& api, bool restoreProgress,
+                     std::function<void(const std::optional<ServerError>&)> onDone) {
+  api.GetUserInfo([&api, restoreProgress, onDone](const CallResult<User::GetUserInfoReply>& info) {
+    if (!info.ok()) return onDone(info.error);
+    api.GetMissionInfo([&api, restoreProgress, onDone, info](const auto& missions) {
+      if (!missions.ok()) return onDone(missions.error);
+      api.GetUserRankList([&api, restoreProgress, onDone, info](const auto& ranking) {
+        if (!ranking.ok()) return onDone(ranking.error);
+        // A first sign-in: the server's level progress replaces the local one.
+        GamState::setUserData(info.reply, restoreProgress);
+        if (restoreProgress) {
+          engine::Settings::DeleteKey(kRestorePendingKey);
+          engine::Settings::Save();
+        }
+        SignedIn(api);
+        onDone(std::nullopt);
+      });
+    });
+  });
+}
+
+// One press of the play button, from the first call to the scene "game" or to what the next
+// press will do. It lives in the answers of its calls.
+class SignInSequence::Run {
+ public:
+  Run(ServerApi& api, engine::GameObject& playButton, bool returning)
+      : api_(api), playButton_(&playButton), returning_(returning) {
+    loading_ = playButton.FindChild("Loading");
+    if (!loading_) engine::LogWarning("Start: the play button has no child \"Loading\"");
+  }
+
+  // Registers the platform id: on a first sign-in the server's progress then replaces the
+  // device's (`restoreProgress`); a new game on a device the server forgot keeps the device's.
+  static void Register(std::shared_ptr<Run> run, bool restoreProgress) {
+    run->api_.Register(
+        GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", AndroidAPI::ID, "",
+        [run, restoreProgress](const CallResult<GameServerAuth::GameServerAuthReply>& answer) {
+          if (!answer.ok()) return run->Failed(*answer.error);
+          engine::Log("Register success : ", Flag(answer.reply.success()));
+          engine::Log("Register user_id : ", answer.reply.user_id());
+          if (!answer.reply.success()) return run->Stop("Retry", kSignInRefusedNotice);
+          KeepUserId(answer.reply.user_id(), restoreProgress);
+          Download(run, restoreProgress);
+        });
+  }
+
+  // Returning device: log in by the platform id (the stored user id is not sent).
+  static void LogIn(std::shared_ptr<Run> run) {
+    run->api_.Login(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "", AndroidAPI::ID, "",
+                    [run](const CallResult<GameServerAuth::GameServerAuthReply>& answer) {
+                      if (!answer.ok()) return run->Failed(*answer.error);
+                      engine::Log("Login success : ", Flag(answer.reply.success()));
+                      engine::Log("Login user_id : ", answer.reply.user_id());
+                      if (!answer.reply.success()) {
+                        newGameOffered_ = true;
+                        return run->Stop("New game", kUnknownDeviceNotice);
+                      }
+                      // A first sign-in that broke off before the progress was copied finishes it
+                      // now.
+                      const bool restorePending =
+                          engine::Settings::GetInt(kRestorePendingKey, 0) != 0;
+                      KeepUserId(answer.reply.user_id(), false);
+                      Download(run, restorePending);
+                    });
+  }
+
+ private:
+  static void Download(std::shared_ptr<Run> run, bool restoreProgress) {
+    run->ShowLoading(true);
+    DownloadRecords(run->api_, restoreProgress,
+                    [run, restoreProgress](const std::optional<ServerError>& error) {
+                      if (error) return run->Failed(*error);
+                      inProgress_ = false;
+                      // A first sign-in opened the scene "game" with the restored progress.
+                      if (!restoreProgress) OpenGameScene();
+                    });
+  }
+
+  void ShowLoading(bool shown) {
+    if (loading_) loading_->SetActive(shown);
+  }
+
+  // The sequence ends on the start screen: the next press does what `label` says.
+  void Stop(const char* label, const char* notice) {
+    inProgress_ = false;
+    ShowLoading(false);
+    Offer(playButton_.get(), label, notice);
+  }
+
+  // A call failed: a returning device that cannot reach the server plays offline; otherwise the
+  // player is told, and the next press tries again.
+  void Failed(const ServerError& error) {
+    engine::LogWarning("Start: ", error.what());
+    if (returning_ && IsUnreachable(error.code()) && PlayOffline(api_)) {
+      inProgress_ = false;
+      return;
+    }
+    Stop("Retry", IsUnreachable(error.code()) ? kCantReachServerNotice : kSignInRefusedNotice);
+  }
+
+  ServerApi& api_;
+  engine::ObjectRef playButton_;
+  engine::ObjectRef loading_;
+  bool returning_;
+};
 
 void SignInSequence::Play(engine::GameObject& playButton) {
   const std::string storedUserId = engine::Settings::GetString(kUserIdKey, "");
-  if (!AndroidAPI::isLogIn) return;
+  if (!AndroidAPI::isLogIn || inProgress_) return;  // a press while one is answered does nothing
   PlayClickSound();
   if (ServerApi::Instance == nullptr) {
     engine::LogError("Start: no ServerApi exists; the program creates it at start");
@@ -185,20 +194,14 @@ void SignInSequence::Play(engine::GameObject& playButton) {
   }
   ServerApi& api = *ServerApi::Instance;
   api.Init();
-  LoadingIndicator loading(playButton);
-  try {
-    if (storedUserId.empty() || newGameOffered_) {
-      newGameOffered_ = false;
-      // A new game on a device the server forgot keeps the device's stars.
-      Register(api, loading, playButton, storedUserId.empty());
-    } else {
-      LogIn(api, loading, playButton, newGameOffered_);
-    }
-  } catch (const ServerError& error) {
-    engine::LogWarning("Start: ", error.what());
-    if (!storedUserId.empty() && IsUnreachable(error.code()) && PlayOffline(api)) return;
-    Offer(playButton, "Retry",
-          IsUnreachable(error.code()) ? kCantReachServerNotice : kSignInRefusedNotice);
+  inProgress_ = true;
+  auto run = std::make_shared<Run>(api, playButton, !storedUserId.empty());
+  if (storedUserId.empty() || newGameOffered_) {
+    newGameOffered_ = false;
+    // A new game on a device the server forgot keeps the device's stars.
+    Run::Register(run, storedUserId.empty());
+  } else {
+    Run::LogIn(run);
   }
 }
 

@@ -1,13 +1,21 @@
 // The start screen's play sequence: with the platform signed in, register (first sign-in on this
 // device) or log in on the game server, fetch the player's record, missions and ranking, and
-// open the scene "game". Every server call blocks. Nothing fails in silence: a returning device
+// open the scene "game". The calls are answered on later frames; a press while they are on their
+// way does nothing. Nothing fails in silence: a returning device
 // that cannot reach the server plays offline from its stored record; a first sign-in that cannot
 // reach it says so and the play button reads "Retry"; a server that no longer knows this device
 // asks whether to start a new game here, and the next press registers (the device keeps its
 // stars). Queued level results are sent at every sign-in.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/core/component.h"
+#include "net/server_error.h"
+#include "proto/GameServerAuth.pb.h"
+
+class ServerApi;
 
 namespace engine {
 class GameObject;
@@ -41,12 +49,26 @@ class SignInSequence {
   // Whether the next press registers this device anew (the player was asked after the server
   // did not know it).
   static bool newGameOffered() { return newGameOffered_; }
+  // Whether a press is being answered.
+  static bool inProgress() { return inProgress_; }
   // Back to the start values (tests and tools).
-  static void Reset() { newGameOffered_ = false; }
+  static void Reset() { newGameOffered_ = inProgress_ = false; }
 
  private:
+  class Run;
   static inline bool newGameOffered_ = false;
+  static inline bool inProgress_ = false;
 };
+
+// The sign-in the game makes: by the platform id (the stored user id is not sent).
+GameServerAuth::LoginRequest PlatformSignIn();
+
+// After a sign-in: fetches the player's record, missions and ranking, puts the record into the
+// session (with `restoreProgress` also the server's level progress, which opens the scene
+// "game"), ends an offline session and sends the queued level results. `onDone` gets the error
+// of the call that failed, or nullopt.
+void DownloadRecords(ServerApi& api, bool restoreProgress,
+                     std::function<void(const std::optional<ServerError>&)> onDone);
 
 // The component of the start scene's play button; its click calls Play.
 class StartPlayButton : public engine::Component {

@@ -97,10 +97,14 @@ class SignInTest : public SessionFixture {
     return shown != nullptr && shown->activeSelf();
   }
   void PlatformSignedIn() { AndroidAPI::isLogIn = true, AndroidAPI::ID = kPlatformId; }
-  // Presses play as the button would: through the engine's handler boundary.
+  // Presses play as the button would: through the engine's handler boundary, and handles the
+  // answers of the calls the press made (they come on later frames in the game).
   bool Press() {
-    return engine::RunGuarded([&] { SignInSequence::Play(*button); },
-                              [] { return std::string("StartPlayButton.Play on \"Play\""); });
+    const bool handled =
+        engine::RunGuarded([&] { SignInSequence::Play(*button); },
+                           [] { return std::string("StartPlayButton.Play on \"Play\""); });
+    AnswerCalls();
+    return handled;
   }
 
   testing_server::FakeGameServer server;
@@ -274,8 +278,10 @@ TEST_F(SignInTest, AReturningDeviceWithTheServerDownPlaysOfflineAndSendsItsResul
   EXPECT_EQ(GamState::Item_Packages, 3u);
   EXPECT_EQ(ActiveOrPendingScene(), "game");
 
-  // Offline, the result of a won level is kept.
-  EXPECT_THROW(GamState::checkResult(5, 900, 2), ServerError);
+  // Offline, the result of a won level is kept (the failed report is logged).
+  GamState::checkResult(5, 900, 2);
+  AnswerCalls();
+  EXPECT_TRUE(log.Contains("the level result stays queued"));
   EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "5/900/2");
 
   server.Login.status = grpc::Status::OK;
@@ -299,6 +305,7 @@ TEST_F(SignInTest, AnOfflineStartSignsInOnItsFirstCallOnceTheServerIsBack) {
   server.Login.status = grpc::Status::OK;
   ReportsNeedTheSessionToken();
   GamState::checkResult(6, 700, 1);
+  AnswerCalls();
   EXPECT_THAT(StagesTaken(), ElementsAre(6u));
   EXPECT_EQ(server.Login.LastRequest().google_id(), kPlatformId);
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
@@ -357,6 +364,7 @@ TEST_F(SignInTest, TheStartSceneSignsInAndItsPlayButtonOpensTheGame) {
   EXPECT_TRUE(AndroidAPI::isLogIn);
   EXPECT_EQ(AndroidAPI::ID, PlayGamesPlatform::Instance().GetUserId());
   EXPECT_EQ(engine::SendMessage(*play, "Play"), 1);
+  AnswerCalls();
   EXPECT_EQ(server.Register.LastRequest().google_id(), AndroidAPI::ID);
   EXPECT_EQ(ActiveOrPendingScene(), "game");
   EXPECT_EQ(log.Count(AndroidAPI::ID), 0);
@@ -377,6 +385,7 @@ TEST_F(SignInTest, TheShippedStartSceneSignsInFromItsPlayButton) {
   auto* playButton = play->GetComponent<engine::Button>();
   ASSERT_NE(playButton, nullptr);
   playButton->Press();
+  AnswerCalls();
   EXPECT_THAT(server.Calls(),
               ElementsAre("Register", "GetUserInfo", "GetMissionInfo", "GetUserRankList"));
   EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "user-77");

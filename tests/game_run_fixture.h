@@ -43,6 +43,9 @@ class GameRunFixture : public SessionFixture {
     PlayGamesPlatform::Instance().SetDataDir(dataDir());
     connection_ = connect(serverDir);
     ASSERT_TRUE(connection_->embedded());
+    // Each frame takes the answers of the calls made before it: the run replays the same frames
+    // whatever the server's speed.
+    connection_->api().lockstep(true);
     ASSERT_TRUE(engine::SceneManager::LoadScene("start")) << LogText();
   }
 
@@ -53,6 +56,14 @@ class GameRunFixture : public SessionFixture {
     engine::testing::ResetEngine();
     connection_.reset();
     engine::Settings::SetDataDir(dataDir());
+  }
+
+  // Runs frames until the server calls made so far, and the calls their answers make, are
+  // answered and handled.
+  void RunFramesUntilAnswered() {
+    constexpr int kMostChainedCalls = 64;
+    for (int i = 0; i < kMostChainedCalls && connection_->api().callsInFlight() > 0; ++i)
+      world().RunFrames(1);
   }
 
   // The log as one text, for failure messages.

@@ -87,6 +87,7 @@ class SignInEndToEndTest : public GameRunFixture {
     ASSERT_EQ(engine::SceneManager::activeSceneName(), "start");
     world().Tap(kPlayButton);
     world().RunFrames(2);
+    RunFramesUntilAnswered();
   }
 
   std::vector<std::string> Log() { return log.texts(); }
@@ -335,6 +336,7 @@ TEST_P(DamagedServerFileTest, PlayReachesTheGameAndTheDamagedFileIsKept) {
   ASSERT_TRUE(AndroidAPI::isLogIn);
   world().Tap(kPlayButton);
   world().RunFrames(2);
+  RunFramesUntilAnswered();
   EXPECT_EQ(engine::SceneManager::activeSceneName(), "game") << LogText();
   EXPECT_THAT(Log(), Contains(recordKept ? "Login success : true" : "Register success : true"))
       << "the same player with the kept record, else registered on the new one";

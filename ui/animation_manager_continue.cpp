@@ -44,11 +44,18 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
     BuyGems();
     return;
   }
-  // Not charged (the server did not take it): the offer keeps waiting for another press.
-  if (!InitScript::Instance->SpendGems(*price)) return;
-  if (engine::Button* pressed = button ? button->GetComponent<engine::Button>() : nullptr)
-    pressed->interactable = false;
-  GoOnFailed();
+  // The moves come once the server took the gems; not charged (the server did not take it),
+  // the offer keeps waiting for another press. A press while the purchase is on its way does
+  // nothing (the wallet takes one purchase at a time).
+  engine::Handle<AnimationManager> offer(this);
+  engine::ObjectRef pressedButton(button);
+  InitScript::Instance->SpendGems(*price, [offer, pressedButton](bool bought) {
+    if (!bought || !offer) return;
+    engine::Button* pressed =
+        pressedButton ? pressedButton->GetComponent<engine::Button>() : nullptr;
+    if (pressed) pressed->interactable = false;
+    offer->GoOnFailed();
+  });
 }
 
 void AnimationManager::GoOnFailed() {

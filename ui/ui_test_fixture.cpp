@@ -14,6 +14,7 @@
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
 #include "level/level_listener.h"
+#include "net/server_api.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
@@ -84,6 +85,8 @@ void UiTest::Call(const std::string& path, const std::string& method, const std:
   engine::MessageArg message;
   if (!arg.empty()) message = arg;
   EXPECT_GT(engine::SendMessage(Object(path), method, message), 0) << method << " on " << path;
+  // The answers of the server calls the handler made (they come on later frames in the game).
+  if (ServerApi::Instance) ServerApi::Instance->WaitForAnswers();
 }
 
 std::vector<std::string> UiTest::TakeSounds() {

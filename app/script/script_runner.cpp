@@ -290,7 +290,23 @@ int ScriptRunner::Screenshot(const ScriptLine& line) {
   return Fail(line, kExpectationFailed, "cannot write the screenshot " + line.words[0]);
 }
 
+// A script replays the same frames whatever the server's speed: each frame waits for the
+// answers of the calls made before it, and a line ends once the calls it caused (and the calls
+// their answers make) are answered, so the next line sees what they changed.
 int ScriptRunner::Run(const ScriptLine& line) {
+  if (ServerApi::Instance) ServerApi::Instance->lockstep(true);
+  const int code = RunVerb(line);
+  constexpr int kMostChainedCalls = 64;  // more would be a loop, not a chain
+  for (int i = 0;
+       i < kMostChainedCalls && ServerApi::Instance && ServerApi::Instance->callsInFlight() > 0 &&
+       !engine::Application::isQuitRequested();
+       ++i) {
+    Frames(1);
+  }
+  return code;
+}
+
+int ScriptRunner::RunVerb(const ScriptLine& line) {
   const std::string& v = line.verb;
   if (v == "tap") return Tap(line);
   if (v == "swap") return Swap(line);

@@ -34,6 +34,7 @@ class ScriptRunner {
   nlohmann::ordered_json State(bool withButtons = true) const;
 
  private:
+  int RunVerb(const ScriptLine& line);
   void Frames(int count);
   int Fail(const ScriptLine& line, int code, const std::string& why);
   int Tap(const ScriptLine& line);

@@ -44,6 +44,11 @@ class EconomyTest : public ::testing::Test {
   std::vector<std::string> TakePlayedSounds();
 
   void RunFrames(int count) { world_->RunFrames(count); }
+  // Handles the answers of every server call made so far (they come on later frames in the
+  // game); nothing to wait for without a facade.
+  static void AnswerCalls() {
+    if (ServerApi::Instance) ServerApi::Instance->WaitForAnswers();
+  }
   void Advance(std::chrono::milliseconds by) { WallClock::Advance(by); }
   engine::LogCapture& log() { return world_->log(); }
   engine::testing::TestWorld& world() { return *world_; }

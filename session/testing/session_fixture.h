@@ -18,6 +18,7 @@
 #include "engine/core/settings.h"
 #include "engine/testing/test_world.h"
 #include "net/game_messages.h"
+#include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "session/android_api.h"
 #include "session/offline_session.h"
@@ -72,6 +73,11 @@ class SessionFixture : public ::testing::Test {
     PlayGamesPlatform::Instance().SetForcedStatus(std::nullopt);
   }
   void RunFrames(int count) { world_.RunFrames(count); }
+  // Handles the answers of every server call made so far (in the game they come on later
+  // frames).
+  static void AnswerCalls() {
+    if (ServerApi::Instance) ServerApi::Instance->WaitForAnswers();
+  }
   // Scenes load at once outside a frame, so this is the scene now shown.
   static std::string ActiveOrPendingScene() { return engine::SceneManager::activeSceneName(); }
   // Whether the settings file on disk (what a restart would read) contains `text`.
