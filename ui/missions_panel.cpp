@@ -11,7 +11,9 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "net/game_messages.h"
+#include "net/player_wait.h"
 #include "net/server_api.h"
+#include "ui/notice.h"
 #include "ui/reward_flight.h"
 
 namespace prismdrop {
@@ -124,52 +126,84 @@ void MissionMessage::FillPanel(engine::GameObject& panel) {
   }
 }
 
-void MissionMessage::Claim(int row, const std::function<void(const ClaimAnswer&)>& answered) {
-  ServerApi& api = *ServerApi::Instance;
+namespace {
+
+// What the answer of a claim does to the cached record: rows 1 and 2 clear their flag whatever
+// the server said (rows 3 and 4 refetch the record on success, inside the facade). A failed
+// call changes nothing.
+void ClearCachedFlag(int row) {
+  auto& m = GameMessages::GameMission;
+  if (!m) return;
+  if (row == MissionMessage::kDailyLogin) m->mutable_daily_login()->set_can_collect(false);
+  if (row == MissionMessage::kSevenDayLogin) m->mutable_seven_day_login()->set_can_collect(false);
+}
+
+// The answer of a claim of `row`, as `answered` takes it; the player waits until it comes.
+template <class Reply>
+OnAnswer<Reply> AnswerOfClaim(int row, std::function<void(const ClaimAnswer&)> answered) {
   const auto gemsBefore = static_cast<int64_t>(GamState::G_Gems);
-  bool granted = false;
+  return [row, answered, gemsBefore, wait = PlayerWait::Begin()](const CallResult<Reply>& result) {
+    ClaimAnswer answer;
+    answer.error = result.error;
+    if (result.ok()) {
+      ClearCachedFlag(row);
+      answer.granted = result.reply.success();
+      answer.gems = static_cast<int>(static_cast<int64_t>(GamState::G_Gems) - gemsBefore);
+    }
+    if (answered) answered(answer);
+  };
+}
+
+}  // namespace
+
+void MissionMessage::Claim(int row, std::function<void(const ClaimAnswer&)> answered) {
+  ServerApi& api = *ServerApi::Instance;
   switch (row) {
     case kDailyLogin:
-      granted = api.GetMissionDailyLoginReward().success();
-      if (auto& m = GameMessages::GameMission) m->mutable_daily_login()->set_can_collect(false);
-      break;
+      return api.GetMissionDailyLoginReward(
+          AnswerOfClaim<::GameMission::GetMissionDailyLoginRewardReply>(row, std::move(answered)));
     case kSevenDayLogin:
-      granted = api.GetMissionSevenDayLogin().success();
-      if (auto& m = GameMessages::GameMission) m->mutable_seven_day_login()->set_can_collect(false);
-      break;
+      return api.GetMissionSevenDayLogin(
+          AnswerOfClaim<::GameMission::GetMissionSevenDayLoginReply>(row, std::move(answered)));
     case kStarPass:
-      granted = api.GetMissionStarPass().success();
-      break;
+      return api.GetMissionStarPass(
+          AnswerOfClaim<::GameMission::GetMissionStarPassReply>(row, std::move(answered)));
     case kStage:
-      granted = api.GetMissionRewardStage().success();
-      break;
+      return api.GetMissionRewardStage(
+          AnswerOfClaim<::GameMission::GetMissionRewardStageReply>(row, std::move(answered)));
     default:
       return;
   }
-  answered({granted, static_cast<int>(static_cast<int64_t>(GamState::G_Gems) - gemsBefore)});
 }
 
 void MissionMessage::getMissionPrize(int type) {
   const auto& record = GameMessages::GameMission;
-  if (!record || !CanCollect(*record, type)) return;
+  if (!record || !CanCollect(*record, type) || claimInFlight_) return;
   if (ServerApi::Instance == nullptr) {
     engine::LogError("Missions: no ServerApi exists; the program creates it at start");
     return;
   }
+  claimInFlight_ = true;
   const engine::Handle<MissionMessage> self = this;
-  Claim(type, [self, type](const ClaimAnswer& answer) {  // throws on a failed call
-    MissionMessage* panel = self.get();
-    if (!panel) return;  // the panel went while the claim was under way
-    SetRowLook(panel->gameObject(), type, false);
-    if (!answer.granted || answer.gems <= 0) return;
-    // The gems leave from the row's prize picture.
-    engine::GameObject* prize = RowPart(panel->gameObject(), type, "Reward");
-    if (!prize || !prize->activeInHierarchy())
-      prize = RowPart(panel->gameObject(), type, "MissionPrize1");
-    if (!prize || !prize->activeInHierarchy())
-      prize = RowPart(panel->gameObject(), type, "MissionPrize");
-    RewardFlight::Launch(prize, answer.gems);
+  Claim(type, [self, type](const ClaimAnswer& answer) {
+    if (MissionMessage* panel = self.get()) panel->Claimed(type, answer);
   });
+}
+
+void MissionMessage::Claimed(int row, const ClaimAnswer& answer) {
+  claimInFlight_ = false;
+  if (answer.error) {
+    engine::LogWarning("Missions: ", answer.error->what());
+    Notice::Show(kClaimFailedNotice);
+    return;
+  }
+  SetRowLook(gameObject(), row, false);
+  if (!answer.granted || answer.gems <= 0) return;
+  // The gems leave from the row's prize picture.
+  engine::GameObject* prize = RowPart(gameObject(), row, "Reward");
+  if (!prize || !prize->activeInHierarchy()) prize = RowPart(gameObject(), row, "MissionPrize1");
+  if (!prize || !prize->activeInHierarchy()) prize = RowPart(gameObject(), row, "MissionPrize");
+  RewardFlight::Launch(prize, answer.gems);
 }
 
 }  // namespace prismdrop

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "net/server_error.h"
 #include "proto/GameMission.pb.h"
 
 namespace engine {
@@ -26,10 +28,12 @@ struct MissionRowWords {
 };
 MissionRowWords RowWords(const ::GameMission::GetMissionInfoReply& record, int row);
 
-// The answer to a claim: whether the server granted it and how many gems it added.
+// The answer to a claim: whether the server granted it and how many gems it added, or the
+// error of a call that failed (then nothing was claimed).
 struct ClaimAnswer {
   bool granted = false;
   int gems = 0;
+  std::optional<ServerError> error;
 };
 
 class MissionMessage : public engine::Component {
@@ -45,16 +49,28 @@ class MissionMessage : public engine::Component {
   static void SetRowLook(engine::GameObject& panel, int row, bool open);
 
   // The prize button of row `type` claims its reward, when the cached record says it can be
-  // collected. When the answer comes the row is locked whatever the server answered, and a
-  // granted reward's gems fly from the row to the gem counter with the cash sound. A failing
-  // server call throws ServerError and leaves the row and the record as they were.
+  // collected and no claim of this panel is on its way (a second tap never claims twice). When
+  // the answer comes, on a later frame, the row is locked whatever the server answered, and a
+  // granted reward's gems fly from the row to the gem counter with the cash sound. A failed call
+  // leaves the row and the record as they were and shows kClaimFailedNotice.
   void getMissionPrize(int type);
+  // Whether a claim of this panel waits for the server's answer.
+  bool claimInFlight() const { return claimInFlight_; }
 
-  // Sends the claim of row `row` and hands its answer to `answered` (with today's blocking facade
-  // before returning; an asynchronous one answers on a later frame). Rows 1 and 2 also clear
-  // their cached flag, so the row stays locked on reopening until the next record fetch; rows 3
-  // and 4 refetch the record on success (inside the facade).
-  static void Claim(int row, const std::function<void(const ClaimAnswer&)>& answered);
+  // Sends the claim of row `row` and hands its answer to `answered` on a later frame. Rows 1
+  // and 2 also clear their cached flag, so the row stays locked on reopening until the next
+  // record fetch; rows 3 and 4 refetch the record on success (inside the facade).
+  static void Claim(int row, std::function<void(const ClaimAnswer&)> answered);
+
+ private:
+  // The answer of this panel's claim of row `row`.
+  void Claimed(int row, const ClaimAnswer& answer);
+
+  bool claimInFlight_ = false;
 };
+
+// What a claim whose call failed tells the player.
+inline constexpr const char* kClaimFailedNotice =
+    "Can't reach the game server. The reward is still there; try again in a moment.";
 
 }  // namespace prismdrop

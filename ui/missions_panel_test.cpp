@@ -14,6 +14,7 @@
 #include "net/testing/fake_game_server.h"
 #include "ui/gui_events.h"
 #include "ui/missions_panel.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
@@ -124,6 +125,7 @@ TEST_F(MissionsPanelTest, WithoutARecordThePanelOpensAsTheSceneSetItUp) {
   EXPECT_TRUE(TestWorld::Get("CanvasGlobal/Missions").activeSelf());
   EXPECT_EQ(Part(3, "MissCurrent").GetComponent<engine::Text>()->text, "-");
   panel_->getMissionPrize(1);
+  api_->WaitForAnswers();
   EXPECT_TRUE(server_.Calls().empty());
 }
 
@@ -131,6 +133,7 @@ TEST_F(MissionsPanelTest, ALockedRowClaimsNothing) {
   GameMessages::GameMission = Record(false, false, false, false);
   Open();
   for (int type = 0; type <= 5; ++type) panel_->getMissionPrize(type);
+  api_->WaitForAnswers();
   EXPECT_TRUE(server_.Calls().empty());
 }
 
@@ -139,6 +142,7 @@ TEST_F(MissionsPanelTest, ARefusedDailyClaimStillLocksTheRowAlsoOnReopening) {
   server_.GetMissionDailyLoginReward.reply.set_success(false);
   Open();
   panel_->getMissionPrize(MissionMessage::kDailyLogin);
+  api_->WaitForAnswers();
   EXPECT_EQ(server_.Calls(), std::vector<std::string>{"GetMissionDailyLoginReward"});
   EXPECT_FALSE(LooksOpen(1));
   EXPECT_TRUE(LooksOpen(2));
@@ -153,6 +157,7 @@ TEST_F(MissionsPanelTest, ASevenDayClaimTakesTheServersGems) {
   server_.GetMissionSevenDayLogin.reply.mutable_game_info()->set_coin_a(120);
   Open();
   panel_->getMissionPrize(MissionMessage::kSevenDayLogin);
+  api_->WaitForAnswers();
   EXPECT_EQ(GamState::G_Gems, 120u);
   EXPECT_FALSE(LooksOpen(2));
 }
@@ -165,6 +170,7 @@ TEST_F(MissionsPanelTest, AStarPassClaimRefreshesTheRecordAndReopeningFollowsIt)
   server_.GetMissionInfo.reply = refreshed;
   Open();
   panel_->getMissionPrize(MissionMessage::kStarPass);
+  api_->WaitForAnswers();
   EXPECT_EQ(server_.Calls(), (std::vector<std::string>{"GetMissionStarPass", "GetMissionInfo"}));
   EXPECT_FALSE(LooksOpen(3)) << "locked after the claim";
   EXPECT_EQ(Part(3, "MissCurrent").GetComponent<engine::Text>()->text, "6") << "not refreshed yet";
@@ -177,7 +183,9 @@ TEST_F(MissionsPanelTest, AFailedClaimLeavesTheRowAndTheRecord) {
   GameMessages::GameMission = Record(false, false, false, true);
   server_.GetMissionRewardStage.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "down");
   Open();
-  EXPECT_THROW(panel_->getMissionPrize(MissionMessage::kStage), ServerError);
+  panel_->getMissionPrize(MissionMessage::kStage);
+  api_->WaitForAnswers();
+  EXPECT_EQ(Notice::CurrentText(), kClaimFailedNotice);
   EXPECT_TRUE(LooksOpen(4));
   EXPECT_TRUE(GameMessages::GameMission->stage().can_collect());
 }
