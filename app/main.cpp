@@ -28,6 +28,7 @@
 #include "engine/core/world.h"
 #include "engine/graphics/backends.h"
 #include "engine/graphics/graphics_components.h"
+#include "ui/wait_spinner.h"
 
 namespace prismdrop {
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  WaitSpinner::Install();  // turns over every screen while the player waits for the server
 
   engine::RunOptions options;
   options.frames = cl->frames;

@@ -12,6 +12,7 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_manager.h"
+#include "net/player_wait.h"
 #include "net/server_api.h"
 #include "session/offline_session.h"
 #include "ui/notice.h"
@@ -108,7 +109,8 @@ bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
   }
   purchaseInFlight_ = true;
   ServerApi::Instance->UpdateUserData(
-      record, [onDone](const CallResult<User::UpdateUserDataReply>& answer) {
+      record,
+      [onDone, wait = PlayerWait::Begin()](const CallResult<User::UpdateUserDataReply>& answer) {
         purchaseInFlight_ = false;
         const bool bought = PurchaseAnswered(answer);
         if (onDone) onDone(bought);

@@ -7,6 +7,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "engine/graphics/text.h"
+#include "net/player_wait.h"
 #include "net/server_api.h"
 #include "session/android_api.h"
 #include "session/click_sound.h"
@@ -182,6 +183,7 @@ class SignInSequence::Run {
   engine::ObjectRef playButton_;
   engine::ObjectRef loading_;
   bool returning_;
+  PlayerWait::Token wait_ = PlayerWait::Begin();  // the player waits while the press is answered
 };
 
 void SignInSequence::Play(engine::GameObject& playButton) {
