@@ -28,6 +28,7 @@
 #include "engine/core/world.h"
 #include "engine/graphics/backends.h"
 #include "engine/graphics/graphics_components.h"
+#include "session/offline_sync.h"
 #include "ui/wait_spinner.h"
 
 namespace prismdrop {
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   WaitSpinner::Install();  // turns over every screen while the player waits for the server
+  OfflineSync::Install();  // while offline, tries the server again on a backoff timer
 
   engine::RunOptions options;
   options.frames = cl->frames;

@@ -22,6 +22,7 @@
 #include "session/android_api.h"
 #include "session/example_api.h"
 #include "session/offline_session.h"
+#include "session/offline_sync.h"
 #include "session/pending_stage_results.h"
 #include "session/session_components.h"
 #include "session/testing/session_fixture.h"
@@ -309,6 +310,49 @@ TEST_F(SignInTest, AnOfflineStartSignsInOnItsFirstCallOnceTheServerIsBack) {
   EXPECT_THAT(StagesTaken(), ElementsAre(6u));
   EXPECT_EQ(server.Login.LastRequest().google_id(), kPlatformId);
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
+}
+
+// While offline the game tries the server again on its backoff timer (1 s, then 2 s, ...), on
+// the engine's unscaled clock: the try that reaches the server signs in silently, ends the
+// offline session, sends the queued results, and the timer starts from 1 s again.
+TEST_F(SignInTest, OfflineTheTimerTriesTheServerAgainWithGrowingWaitsUntilItIsBack) {
+  PlatformSignedIn();
+  ReportsNeedTheSessionToken();
+  ASSERT_TRUE(Press());
+  UseServerAt(server.address());
+  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
+  MakeStartScreen();
+  ASSERT_TRUE(Press());
+  ASSERT_TRUE(OfflineSession::active());
+  StorePendingStageResults({{5, 900, 2}});
+  const size_t loginsBefore = server.Login.CallCount();
+
+  OfflineSync sync(Backoff([] { return 0.0; }));
+  const auto tickAt = [&](double now) {
+    sync.Tick(*api, now);
+    AnswerCalls();
+  };
+  tickAt(10.0);
+  EXPECT_EQ(sync.nextTry(), 11.0);
+  tickAt(10.9);
+  EXPECT_EQ(server.Login.CallCount(), loginsBefore) << "not before its time";
+  tickAt(11.0);
+  EXPECT_EQ(server.Login.CallCount(), loginsBefore + 1);
+  tickAt(11.5);
+  EXPECT_EQ(sync.nextTry(), 13.5) << "the second wait is 2 s";
+  EXPECT_TRUE(OfflineSession::active());
+
+  server.Login.status = grpc::Status::OK;
+  tickAt(13.5);
+  EXPECT_FALSE(OfflineSession::active());
+  EXPECT_THAT(StagesTaken(), ElementsAre(5u));
+  EXPECT_EQ(ActiveOrPendingScene(), "game") << "the sync never changes the screen";
+  tickAt(14.0);
+  EXPECT_FALSE(sync.nextTry());
+
+  OfflineSession::Begin();  // lost again: the first wait is 1 s again
+  tickAt(20.0);
+  EXPECT_EQ(sync.nextTry(), 21.0);
 }
 
 // A server that no longer knows this device: the player is asked, and the next press starts a
