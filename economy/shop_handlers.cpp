@@ -3,11 +3,18 @@
 
 #include "common/gam_state.h"
 #include "common/sound_base.h"
+#include "economy/boost_shop.h"
 #include "economy/init_script.h"
+#include "economy/life_shop.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/graphics/button.h"
+#include "engine/graphics/rect_transform.h"
+#include "engine/graphics/text.h"
+#include "session/offline_session.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
@@ -33,6 +40,47 @@ engine::Handle<engine::Component> ComponentOf(ShopHandlers& handlers) {
   return dynamic_cast<engine::Component*>(&handlers);
 }
 
+// Offline nothing can be bought: a tap says so instead of making a purchase fail.
+bool RefusedOffline() {
+  if (!OfflineSession::active()) return false;
+  Notice::Show(kShopNeedsConnectionText);
+  return true;
+}
+
+// The shop's line that says it needs the server: under the panel's card ("Image"), made the first
+// time it is needed.
+engine::GameObject* OfflineLine(engine::GameObject& panel) {
+  engine::GameObject* card = panel.FindChild("Image");
+  if (!card) return nullptr;
+  if (engine::GameObject* line = card->FindChild("Offline")) return line;
+  engine::GameObject* line = engine::GameObject::Create("Offline", card);
+  auto* rect = line->AddComponent<engine::RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
+  rect->anchoredPosition = {0.0f, -40.0f};
+  rect->sizeDelta = {440.0f, 60.0f};
+  auto* text = line->AddComponent<engine::Text>();
+  text->text = kShopNeedsConnectionText;
+  text->fontSize = 22.0f;
+  text->color(engine::Color::white());
+  return line;
+}
+
+// Offline the shop shows its line and its buy buttons cannot be pressed; online neither.
+void ShowConnectionNeed(engine::GameObject& panel) {
+  const bool offline = OfflineSession::active();
+  engine::GameObject* card = panel.FindChild("Image");
+  engine::GameObject* line =
+      offline ? OfflineLine(panel) : (card ? card->FindChild("Offline") : nullptr);
+  if (line && line->activeSelf() != offline) line->SetActive(offline);
+  if (!card) return;
+  for (const char* offer : {"BuyBoost1", "BuyBoost2", "BuyBoost3", "BuyLife"}) {
+    engine::GameObject* button = card->FindChild(offer);
+    if (auto* pressable = button ? button->GetComponent<engine::Button>() : nullptr) {
+      pressable->interactable = !offline;
+    }
+  }
+}
+
 // Closes the panel of `shop` when `bought` and the component still exists.
 void CloseIfBought(const engine::Handle<engine::Component>& shop, bool bought) {
   if (!bought || !shop) return;
@@ -56,6 +104,7 @@ void ShopHandlers::BuyBoost(BoostType boostType, int price, int count) {
     BuyGems();
     return;
   }
+  if (RefusedOffline()) return;
   // The shop stays open until the server's answer: a purchase it did not take leaves the shop
   // open for another try. The shop may be closed by then; a closed one stays closed.
   InitScript::Instance->BuyBoost(
@@ -78,6 +127,7 @@ void ShopHandlers::BuyLifeShop() {
 void ShopHandlers::BuyLife(engine::GameObject* /*button*/) {
   Play(&SoundBase::click);
   if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
+  if (RefusedOffline()) return;
   // Lives come back only once the server took the gems; otherwise the shop stays open.
   InitScript::Instance->SpendGems(GamState::LifePize, [shop = ComponentOf(*this)](bool bought) {
     if (bought && InitScript::Instance) InitScript::Instance->RestoreLifes();
@@ -89,9 +139,15 @@ void ShopHandlers::BuyLife(engine::GameObject* /*button*/) {
 
 void EconomyPopup::OnEnable() {
   if (PlayOnShow) PlaySwish(0);
+  if (SellsForGems()) ShowConnectionNeed(gameObject());
+}
+
+bool EconomyPopup::SellsForGems() const {
+  return GetComponent<BoostShop>() != nullptr || GetComponent<LifeShop>() != nullptr;
 }
 
 void EconomyPopup::Update() {
+  if (SellsForGems()) ShowConnectionNeed(gameObject());
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) CloseMenu();
 }
 

@@ -18,12 +18,18 @@
 
 namespace prismdrop {
 
+// What a shop says while the game plays without its server: nothing can be bought then (the
+// server takes every purchase), and a tap on an offer says so instead of failing.
+inline constexpr const char* kShopNeedsConnectionText =
+    "Connect to the game server to buy. You can still play and use the boosts you have.";
+
 class ShopHandlers {
  public:
   virtual ~ShopHandlers() = default;
 
-  // Buys `count` boosts of a counted kind for `price` gems and closes the panel; with too few
-  // gems opens the gem shop instead. Kinds the wallet does not count are not sold: nothing is
+  // Buys `count` boosts of a counted kind for `price` gems and closes the panel once the server
+  // took it; with too few gems opens the gem shop instead, offline only says that a purchase
+  // needs the server. Kinds the wallet does not count are not sold: nothing is
   // charged, delivered or closed (logged).
   void BuyBoost(BoostType boostType, int price, int count);
   // Shows the gem shop.
@@ -54,6 +60,11 @@ class EconomyPopup : public engine::Component, public ShopHandlers {
  protected:
   void OnEnable() override;
   void Update() override;
+
+ private:
+  // The boost and life shops sell for gems: offline they show kShopNeedsConnectionText on
+  // their panel and their offers cannot be pressed.
+  bool SellsForGems() const;
 };
 
 }  // namespace prismdrop

@@ -23,6 +23,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
+#include "session/offline_session.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -749,6 +750,58 @@ TEST_F(ShopTest, APurchaseOnItsWayKeepsTheShopOpenAndASecondTapChargesNothingMor
   EXPECT_LT(GamState::G_Gems, 100u);
   EXPECT_GT(GamState::Item_Stripes, 0u);
   EXPECT_FALSE(IsShown("CanvasGlobal/BoostShop"));
+}
+
+}  // namespace
+
+namespace {
+
+// Offline nothing can be bought: the boost and life shops say they need the server and their
+// offers cannot be pressed; a tap that gets through anyway only says so. Online again, the line
+// goes and the offers work.
+TEST_F(ShopTest, OfflineTheShopsSayTheyNeedTheServerAndSellNothing) {
+  struct Case {
+    const char* name;
+    const char* shop;
+    const char* offer;
+  };
+  const Case cases[] = {
+      {"boost shop", "CanvasGlobal/BoostShop", "CanvasGlobal/BoostShop/Image/BuyBoost1"},
+      {"life shop", "CanvasGlobal/LiveShop", "CanvasGlobal/LiveShop/Image/BuyLife"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadWithLevelPopup();
+    InitScript::lifes(1);
+    SetGems(100);
+    Shop().SetBoost(BoostType::Stripes);
+    OfflineSession::Begin();
+    Object(c.shop)->SetActive(true);
+    RunFrames(1);
+    const std::string line = std::string(c.shop) + "/Image/Offline";
+    EXPECT_TRUE(IsShown(line));
+    EXPECT_EQ(TextAt(line), kShopNeedsConnectionText);
+    auto* offer = Object(c.offer)->GetComponent<engine::Button>();
+    EXPECT_FALSE(offer->interactable);
+    const size_t uploads = Uploads();
+    // As if the tap got through: the offer's own handler.
+    if (c.offer == cases[0].offer) {
+      Shop().BuyBoost(Object(c.offer));
+    } else {
+      Object(c.shop)->GetComponent<EconomyPopup>()->BuyLife(nullptr);
+    }
+    AnswerCalls();
+    EXPECT_EQ(Uploads(), uploads);
+    EXPECT_EQ(GamState::G_Gems, 100u);
+    EXPECT_EQ(Notice::CurrentText(), kShopNeedsConnectionText);
+
+    OfflineSession::End();
+    RunFrames(1);
+    EXPECT_FALSE(IsShown(line));
+    Press(c.offer);
+    EXPECT_LT(GamState::G_Gems, 100u);
+    UnloadGame();
+  }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // OnFinished.
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
+#include "economy/shop_handlers.h"
 #include "engine/graphics/button.h"
 #include "level/level_manager.h"
+#include "session/offline_session.h"
 #include "ui/animation_manager.h"
+#include "ui/notice.h"
 #include "ui/ui_sounds.h"
 
 namespace prismdrop {
@@ -42,6 +45,11 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
   // without boosts opens the boost shop).
   if (InitScript::Gems < *price) {
     BuyGems();
+    return;
+  }
+  // Offline nothing can be bought; the offer keeps waiting and the player is told why.
+  if (OfflineSession::active()) {
+    Notice::Show(kShopNeedsConnectionText);
     return;
   }
   // The moves come once the server took the gems; not charged (the server did not take it),
