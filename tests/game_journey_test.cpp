@@ -126,6 +126,7 @@ class GameJourneyTest : public GameRunFixture {
               TestWorld::Get(path).GetComponent<engine::Button>())
         << path << " is covered at " << at.x << "," << at.y;
     world().Tap(at);
+    RunFramesUntilAnswered();  // the server calls the tap made are answered on later frames
   }
 
   static bool BoardQuiet() {
