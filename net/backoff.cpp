@@ -6,6 +6,8 @@
 #include <random>
 #include <utility>
 
+namespace prismdrop {
+
 // The default generator is the timer's own, seeded by the system: the engine's generator is
 // seeded for replays, and a wait must not move the boards a replay deals.
 Backoff::Backoff(std::function<double()> unitRandom) : unitRandom_(std::move(unitRandom)) {
@@ -22,3 +24,5 @@ double Backoff::NextDelay() {
   nominal_ = std::min(nominal_ * 2.0, kLongestSeconds);
   return delay;
 }
+
+}  // namespace prismdrop

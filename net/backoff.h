@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace prismdrop {
+
 class Backoff {
  public:
   static constexpr double kFirstSeconds = 1.0;
@@ -25,3 +27,5 @@ class Backoff {
   std::function<double()> unitRandom_;
   double nominal_ = kFirstSeconds;
 };
+
+}  // namespace prismdrop

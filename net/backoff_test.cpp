@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace prismdrop {
+
 namespace {
 
 std::vector<double> Delays(Backoff& backoff, int count) {
@@ -48,3 +50,5 @@ TEST(BackoffTest, TheOwnGeneratorStaysWithinTheBounds) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop

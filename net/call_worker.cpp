@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 
+namespace prismdrop {
+
 CallWorker::CallWorker() : thread_([this] { Run(); }) {}
 
 CallWorker::~CallWorker() {
@@ -81,3 +83,5 @@ size_t CallWorker::pending() const {
   std::lock_guard lock(mutex_);
   return pending_;
 }
+
+}  // namespace prismdrop

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+namespace prismdrop {
+
 class CallWorker {
  public:
   CallWorker();
@@ -51,3 +53,5 @@ class CallWorker {
   bool stopping_ = false;
   std::thread thread_;  // last: starts once the members above exist
 };
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace prismdrop {
+
 class PlayerWait {
  public:
   // A token of a wait that has begun now; the wait ends when the last copy of it goes.
@@ -25,3 +27,5 @@ class PlayerWait {
   static inline int count_ = 0;
   static inline double since_ = 0.0;
 };
+
+}  // namespace prismdrop

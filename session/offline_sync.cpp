@@ -10,6 +10,8 @@
 #include "session/offline_session.h"
 #include "session/sign_in_sequence.h"
 
+namespace prismdrop {
+
 void OfflineSync::Tick(ServerApi& api, double now) {
   if (inFlight_) return;
   if (!OfflineSession::active()) {
@@ -57,3 +59,5 @@ void OfflineSync::Install() {
       timer->Tick(*ServerApi::Instance, engine::Time::unscaledTimeAsDouble());
   });
 }
+
+}  // namespace prismdrop

@@ -11,6 +11,8 @@
 
 #include "net/backoff.h"
 
+namespace prismdrop {
+
 class ServerApi;
 
 class OfflineSync {
@@ -36,3 +38,5 @@ class OfflineSync {
   std::optional<double> nextTry_;
   bool inFlight_ = false;
 };
+
+}  // namespace prismdrop

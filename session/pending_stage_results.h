@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace prismdrop {
-
 #include "net/server_error.h"
+
+namespace prismdrop {
 
 // Stored-settings key (text) of the results waiting to be sent: "stage/score/stars" entries
 // separated by ';', for example "12/3450/3;13/800/1".

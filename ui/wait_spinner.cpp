@@ -9,6 +9,8 @@
 #include "engine/graphics/rect_transform.h"
 #include "net/player_wait.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr const char* kSpinnerObject = "WaitSpinner";
@@ -52,3 +54,5 @@ void WaitSpinner::Update() {
   engine::Transform& turn = ring->transform();
   turn.localRotation(turn.localRotation() - kDegreesPerSecond * engine::Time::unscaledDeltaTime());
 }
+
+}  // namespace prismdrop

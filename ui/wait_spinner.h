@@ -7,6 +7,8 @@
 
 #include "engine/core/component.h"
 
+namespace prismdrop {
+
 class WaitSpinner : public engine::Component {
  public:
   // How long a wait lasts before the spinner shows, in seconds of unscaled time.
@@ -22,3 +24,5 @@ class WaitSpinner : public engine::Component {
  protected:
   void Update() override;
 };
+
+}  // namespace prismdrop

@@ -8,6 +8,8 @@
 #include "engine/testing/test_world.h"
 #include "net/player_wait.h"
 
+namespace prismdrop {
+
 namespace {
 
 constexpr float kStep = 0.05f;  // seconds per frame
@@ -71,3 +73,5 @@ TEST_F(WaitSpinnerTest, SurvivesASceneLoadAndIsInstalledOnce) {
 }
 
 }  // namespace
+
+}  // namespace prismdrop
