@@ -87,9 +87,11 @@ class MissionClaimTest : public UiTest {
     MissionMessage::FillPanel(panel);
     Show("CanvasGlobal/Missions");
   }
-  // The row's prize button pressed.
+  // The row's prize button pressed, and the claim's answer handled (it comes on a later frame
+  // in the game).
   void Claim(int row) {
     Object("CanvasGlobal/Missions").GetComponent<MissionMessage>()->getMissionPrize(row);
+    api_->WaitForAnswers();
   }
   std::string RowText(int row, const std::string& part) {
     return Object("CanvasGlobal/Missions/Image/MissionTxt" + std::to_string(row) + "/" + part)
