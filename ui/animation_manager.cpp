@@ -261,8 +261,11 @@ void AnimationManager::Play() {
   }
 }
 
-// Closing the popup reports the result and leaves for the map and the next level's popup.
+// Closing the popup reports the result and leaves for the map and the next level's popup. Only
+// the complete popup moves on: how to play's pager has a Next of its own on the same panel, and
+// its button's message reaches this handler too.
 void AnimationManager::Next() {
+  if (!Is("MenuComplete")) return;
   ui::PlayClick();
   CloseMenu();
 }

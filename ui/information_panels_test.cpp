@@ -99,6 +99,20 @@ TEST_F(InformationPanelsTest, HowToPlayOpensOverItsPanelAndClosesBackToIt) {
   }
 }
 
+TEST_F(InformationPanelsTest, HowToPlaysNextAndBackPageOnWithoutClosingIt) {
+  Show("CanvasGlobal/Tutorial");
+  const auto* picture = Object("CanvasGlobal/Tutorial/Image/Picture").GetComponent<engine::Image>();
+  const std::string first = picture->sprite.path;
+  Object("CanvasGlobal/Tutorial/Image/Next").GetComponent<engine::Button>()->Press();
+  RunFrames(1);
+  EXPECT_TRUE(IsShown("CanvasGlobal/Tutorial")) << "Next pages on; it does not close the panel";
+  EXPECT_NE(picture->sprite.path, first);
+  Object("CanvasGlobal/Tutorial/Image/Back").GetComponent<engine::Button>()->Press();
+  RunFrames(1);
+  EXPECT_TRUE(IsShown("CanvasGlobal/Tutorial"));
+  EXPECT_EQ(picture->sprite.path, first);
+}
+
 TEST_F(InformationPanelsTest, TheInfoBadgeOpensTheWordsOfItsOwnBoost) {
   Show("CanvasGlobal/MenuPlay");
   struct Case {

@@ -15,6 +15,7 @@
 #include "level/level_components.h"
 #include "level/level_listener.h"
 #include "net/server_api.h"
+#include "presentation/presentation_components.h"
 #include "ui/progress_bar_script.h"
 #include "ui/ui_components.h"
 
@@ -42,6 +43,7 @@ void UiTest::SetUp() {
   RegisterLevelComponents(registry);
   RegisterEconomyComponents(registry);
   RegisterUiComponents(registry);
+  RegisterPresentationComponents(registry);  // the how-to-play pager
   ResetProcessState();
 }
 

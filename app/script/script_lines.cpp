@@ -116,6 +116,12 @@ std::string CheckArguments(const std::string& body, ScriptLine& line) {
   const size_t n = line.words.size();
   if (v == "tap") return n == 0 ? "tap needs a NAME, level N, cell ROW COL or X Y" : CheckTap(line);
   if (v == "swap") return CheckSwap(line);
+  if (v == "hold") {
+    const auto s = n == 2 ? Seconds(line.words[1]) : std::nullopt;
+    if (!s) return "hold needs a NAME and a number of seconds";
+    line.seconds = *s;
+    return "";
+  }
   if (v == "key") {
     if (n != 1) return "key needs one key name";
     return IsKeyName(line.words[0]) ? "" : "\"" + line.words[0] + "\" is not a key the game reads";

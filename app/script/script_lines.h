@@ -21,7 +21,7 @@ struct ScriptLine {
   std::string verb;                // "tap", "swap", "key", ...
   std::vector<std::string> words;  // the arguments, split at spaces
   std::string value;               // expect / until: the VALUE text (may hold spaces)
-  float seconds = 0.f;             // wait / until: the time (until: default 30 s)
+  float seconds = 0.f;             // wait / until / hold: the time (until: default 30 s)
   int count = 0;                   // frames: N; tap level: N; swap: ROW
 };
 

@@ -31,6 +31,9 @@ TEST(ScriptLines, ReadsCommandsAndTheirValues) {
   const auto cell = ParseScriptLine("tap cell 2 5", 4, &error);
   ASSERT_TRUE(cell) << error;
   EXPECT_EQ(cell->count, 2) << "the row";
+  const auto hold = ParseScriptLine("hold Boost2 0.8", 4, &error);
+  ASSERT_TRUE(hold) << error;
+  EXPECT_FLOAT_EQ(hold->seconds, 0.8f);
   EXPECT_FALSE(ParseScriptLine("   # only a comment", 5, &error));
   EXPECT_TRUE(error.empty());
 }
@@ -44,6 +47,8 @@ TEST(ScriptLines, NamesTheLineAndTheFaultOfAMalformedLine) {
       {"tap", "tap needs"},
       {"tap level zero", "tap level needs a level number"},
       {"tap cell one 2", "tap cell needs whole numbers"},
+      {"hold Boost2", "hold needs a NAME and a number of seconds"},
+      {"hold Boost2 long", "hold needs a NAME and a number of seconds"},
       {"swap 1 2 sideways", "\"sideways\" is not left, right, up or down"},
       {"swap a 2 left", "whole numbers"},
       {"key hyper", "\"hyper\" is not a key the game reads"},

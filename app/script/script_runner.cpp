@@ -1,6 +1,8 @@
 // Running player scripts: each command through the game's own input and frame loop.
 #include "app/script/script_runner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -168,6 +170,19 @@ int ScriptRunner::Tap(const ScriptLine& line) {
   return kScriptPassed;
 }
 
+// A finger pressed on the target, kept still for the seconds given (frames run meanwhile, so a
+// long press is seen), and lifted there.
+int ScriptRunner::Hold(const ScriptLine& line) {
+  const auto target = FindTapTarget(line.words[0]);
+  if (!target)
+    return Fail(line, kExpectationFailed, "nothing named " + line.words[0] + " is on screen");
+  engine::Input::InjectTouchDown(0, target->screen);
+  Frames(std::max(1, static_cast<int>(std::lround(line.seconds / kFrame))));
+  engine::Input::InjectTouchUp(0, target->screen);
+  Frames(1);
+  return kScriptPassed;
+}
+
 int ScriptRunner::Swap(const ScriptLine& line) {
   LevelManager* lm = Level();
   const int row = line.count;
@@ -309,6 +324,7 @@ int ScriptRunner::Run(const ScriptLine& line) {
 int ScriptRunner::RunVerb(const ScriptLine& line) {
   const std::string& v = line.verb;
   if (v == "tap") return Tap(line);
+  if (v == "hold") return Hold(line);
   if (v == "swap") return Swap(line);
   if (v == "key") return Key(line);
   if (v == "frames") {

@@ -38,6 +38,7 @@ class ScriptRunner {
   void Frames(int count);
   int Fail(const ScriptLine& line, int code, const std::string& why);
   int Tap(const ScriptLine& line);
+  int Hold(const ScriptLine& line);
   int Swap(const ScriptLine& line);
   int Key(const ScriptLine& line);
   int Check(const ScriptLine& line);

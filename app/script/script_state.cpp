@@ -16,6 +16,7 @@
 #include "level/level_manager.h"
 #include "map/levels_map.h"
 #include "map/map_level.h"
+#include "ui/boost_info.h"
 #include "ui/notice.h"
 
 namespace prismdrop::script {
@@ -114,6 +115,10 @@ nlohmann::ordered_json GameStateJson(const StateExtras& extras) {
   j["stars"] = StoredStars();
   AddMap(j);
   j["panels"] = OpenPanels();
+  const BoostInfo* info = BoostInfo::Panel();
+  j["boostInfo"] = info && info->gameObject().activeSelf()
+                       ? std::string(BoostTypeName(info->shown()))
+                       : std::string();
   j["message"] = Notice::CurrentText();
   j["serverUp"] = extras.serverUp;
   if (extras.record) j["record"] = *extras.record;
