@@ -10,6 +10,8 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
+#include "session/offline_session.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
@@ -76,6 +78,11 @@ void BoostOffer::Buy() {
   ShopHandlers* handlers = gameObject().GetComponent<ShopHandlers>();
   if (InitScript::Gems < price_) {
     if (handlers) handlers->BuyGems();
+    return;
+  }
+  // Without the server nothing can be bought (it takes every purchase); the tap says so.
+  if (OfflineSession::active()) {
+    Notice::Show(kShopNeedsConnectionText);
     return;
   }
   purchasing_ = true;

@@ -6,7 +6,8 @@
 // Buying is all or nothing: the gems go through the wallet's purchase path, and only once that
 // has settled with the server's acceptance does the panel close and the icon hold and arm the
 // boost. A purchase that fails arms nothing and leaves the offer open (the wallet's notice says
-// nothing was charged); too few gems open the gem shop over it. While the offer is open the level
+// nothing was charged); too few gems open the gem shop over it, and while the game plays without
+// its server a tap only says that buying needs it. While the offer is open the level
 // is paused, so a timed level's clock waits for the choice.
 #pragma once
 

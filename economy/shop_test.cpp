@@ -523,6 +523,41 @@ TEST_F(ShopTest, AnInLevelPurchaseThatFailsArmsNothing) {
   }
 }
 
+// The answer comes on a later frame: meanwhile the offer stays open and another press sends
+// nothing, so the boost is charged and held once.
+TEST_F(ShopTest, AnInLevelPurchaseWaitingForItsAnswerIsChargedOnce) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  Icon("Level/Bomb").ActivateBoost();
+  auto* buy = Object("CanvasGlobal/BoostOffer/Image/Buy")->GetComponent<engine::Button>();
+  buy->Press();
+  buy->Press();
+  EXPECT_TRUE(IsShown("CanvasGlobal/BoostOffer"));
+  AnswerCalls();
+  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_EQ(GamState::G_Gems, 30u - static_cast<uint32_t>(*InLevelBoostPrice(BoostType::Bomb)));
+  EXPECT_EQ(Icon("Level/Bomb").BoostCount(), 1);
+  EXPECT_EQ(Armed(), &Icon("Level/Bomb"));
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostOffer"));
+}
+
+// Without the server the offer only says that buying needs it; a held boost is still used.
+TEST_F(ShopTest, OfflineTheInLevelOfferSaysItNeedsTheServer) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  OfflineSession::Begin();
+  Icon("Level/Bomb").ActivateBoost();
+  Press("CanvasGlobal/BoostOffer/Image/Buy");
+  EXPECT_EQ(Notice::CurrentText(), kShopNeedsConnectionText);
+  EXPECT_EQ(Uploads(), 0u);
+  EXPECT_EQ(GamState::G_Gems, 30u);
+  EXPECT_EQ(Armed(), nullptr);
+  Object("CanvasGlobal/BoostOffer")->SetActive(false);
+  Icon("Level/Hand").ActivateBoost();  // holds one
+  EXPECT_EQ(Armed(), &Icon("Level/Hand"));
+  OfflineSession::End();
+}
+
 TEST_F(ShopTest, TooFewGemsForAnInLevelBoostOpenTheGemShopAndArmNothing) {
   LoadWithLevelPopup(GameState::Playing);
   SetGems(static_cast<uint32_t>(*InLevelBoostPrice(BoostType::Bomb)) - 1);
