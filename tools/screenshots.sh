@@ -2,7 +2,8 @@
 # Writes the README's screenshots into docs/screenshots/ with the offscreen tools of a finished
 # build: the start screen, the level map and a level being played at 9:16, 3:4 and 9:20 (the
 # client drawn offscreen),
-# the showcase board (prismdrop-board) and two popups (prismdrop-panels). Nothing is built; every run is seeded
+# the showcase board (prismdrop-board), the missions panel (the scripted client) and two popups
+# (prismdrop-panels). Nothing is built; every run is seeded
 # and uses fresh data folders, so the pictures come out the same for the same code and assets.
 #
 #   tools/screenshots.sh [BUILD_DIR]        default: build
@@ -64,9 +65,17 @@ for shape in 720x960:level-3x4 432x960:level-9x20; do
   client "$work/level-shape" "${shape#*:}.png" --scene game --frames 300 --size "${shape%%:*}"
 done
 
+# The missions panel of a new player, filled from the embedded server's mission record, played
+# to with the scripted client.
+mkdir "$work/missions"
+printf '%s\n' 'wait 1' 'tap Play' 'until /scene game 10' 'tap Missions' \
+  'until /panels ["Missions"] 3' 'wait 1' "screenshot $OUT/missions.png" > "$work/missions.txt"
+"$BIN/prismdrop" --offscreen --seed 1 --data "$work/missions" --script "$work/missions.txt" \
+  > "$work/missions.log" 2>&1 || { cat "$work/missions.log" >&2; exit 1; }
+
 "$BIN/prismdrop-panels" "$work/panels" > "$work/panels.log" 2>&1 ||
   { cat "$work/panels.log" >&2; exit 1; }
 cp "$work/panels/MenuPlay.png" "$OUT/level-popup.png"
 cp "$work/panels/MenuComplete.png" "$OUT/complete.png"
 
-echo "screenshots: start, map, board, level, level-3x4, level-9x20, level-popup and complete.png written to $OUT"
+echo "screenshots: start, map, board, level, level-3x4, level-9x20, missions, level-popup and complete.png written to $OUT"

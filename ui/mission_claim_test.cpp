@@ -140,6 +140,8 @@ TEST_F(MissionClaimTest, AGrantedClaimFliesItsGemsToTheCounterWithTheCashSound) 
   TakeSounds();
   Claim(MissionMessage::kDailyLogin);
   EXPECT_EQ(GamState::G_Gems, 35u);
+  EXPECT_EQ(RowText(1, "Goal"), "Claimed!") << "no longer says the reward is waiting";
+  EXPECT_EQ(RowText(1, "RewardCount"), "");
   engine::GameObject* layer = engine::GameObject::Find("RewardFlight");
   ASSERT_NE(layer, nullptr) << "the gems take off";
   const RewardFlight* flight = layer->GetComponent<RewardFlight>();

@@ -198,7 +198,11 @@ void MissionMessage::Claimed(int row, const ClaimAnswer& answer) {
     return;
   }
   SetRowLook(gameObject(), row, false);
-  if (!answer.granted || answer.gems <= 0) return;
+  if (!answer.granted) return;
+  // The row's words said the reward was waiting; its steps follow when the panel opens again.
+  SetRowText(gameObject(), row, "Goal", "Claimed!");
+  SetRowText(gameObject(), row, "RewardCount", "");
+  if (answer.gems <= 0) return;
   // The gems leave from the row's prize picture.
   engine::GameObject* prize = RowPart(gameObject(), row, "Reward");
   if (!prize || !prize->activeInHierarchy()) prize = RowPart(gameObject(), row, "MissionPrize1");
