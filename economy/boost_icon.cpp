@@ -44,7 +44,11 @@ void BoostIcon::SetChildActive(const char* path, bool active) const {
 }
 
 void BoostIcon::OnEnable() {
-  if (!IsCountedBoost(type)) LevelListeners::Add(*this, *this);
+  if (!IsCountedBoost(type)) {
+    LevelListeners::Add(*this, *this);
+    if (const auto held = heldInLevel_.find(type); held != heldInLevel_.end())
+      SetCount(held->second);
+  }
   if (name() == "Main Camera") return;
   if (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Map) {
     SetChildActive("Indicator/Image/Check", false);
@@ -88,7 +92,9 @@ void BoostIcon::ShowInLevelState() {
 }
 
 void BoostIcon::SetCount(int count) {
-  if (boostCount) boostCount->text = std::to_string(count < 0 ? 0 : count);
+  if (count < 0) count = 0;
+  if (boostCount) boostCount->text = std::to_string(count);
+  heldInLevel_[type] = count;
 }
 
 void BoostIcon::TakeBought() {

@@ -13,6 +13,8 @@
 // in-level icons also "Picture" (the boost, dimmed when unavailable) and "Price/Amount" (gems).
 #pragma once
 
+#include <map>
+
 #include "common/boost_type.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -50,6 +52,8 @@ class BoostIcon : public engine::Component, public LevelListener {
   void TakeBought();
   // Level listener: the level engine spent the boost this icon armed.
   void SpendBoost(BoostType boost) override;
+  // Forgets the in-level boosts held (a new process holds none; tests and tools).
+  static void ResetHeld() { heldInLevel_.clear(); }
 
  protected:
   void OnEnable() override;
@@ -64,6 +68,11 @@ class BoostIcon : public engine::Component, public LevelListener {
   // The in-level icon's price, dimming and picture for the level being played.
   void ShowInLevelState();
   void SetCount(int count);
+
+  // The in-level boosts bought and not yet used, by kind, as their icons last counted them:
+  // process-wide, so that a reload of the scene (a level started again) keeps what the player
+  // paid for. They are not part of the server's record and end with the process.
+  static inline std::map<BoostType, int> heldInLevel_;
   mutable bool warnedLabel_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "common/gam_state.h"
 #include "common/sound_base.h"
+#include "economy/boost_icon.h"
 #include "economy/date_time_manager.h"
 #include "economy/date_time_text.h"
 #include "economy/game_shop_catalogue.h"
@@ -269,6 +270,7 @@ void InitScript::ResetProcessValues() {
   timeForReps.clear();
   openLevel = 0;
   sound = music = false;
+  BoostIcon::ResetHeld();
 }
 
 }  // namespace prismdrop

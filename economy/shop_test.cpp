@@ -558,6 +558,24 @@ TEST_F(ShopTest, OfflineTheInLevelOfferSaysItNeedsTheServer) {
   OfflineSession::End();
 }
 
+// What the player paid for outlives a reload of the scene (a level started again): the new
+// scene's icon holds the bought boost, and arming it costs nothing more.
+TEST_F(ShopTest, ABoughtInLevelBoostIsStillHeldAfterTheSceneReloads) {
+  LoadWithLevelPopup(GameState::Playing);
+  SetGems(30);
+  Icon("Level/Bomb").ActivateBoost();
+  Press("CanvasGlobal/BoostOffer/Image/Buy");
+  ASSERT_EQ(Icon("Level/Bomb").BoostCount(), 1);
+  UnloadGame();
+  LoadWithLevelPopup(GameState::Playing);
+  EXPECT_EQ(Icon("Level/Bomb").BoostCount(), 1);
+  const size_t uploads = Uploads();
+  Icon("Level/Bomb").ActivateBoost();
+  EXPECT_EQ(Armed(), &Icon("Level/Bomb"));
+  EXPECT_FALSE(IsShown("CanvasGlobal/BoostOffer"));
+  EXPECT_EQ(Uploads(), uploads);
+}
+
 TEST_F(ShopTest, TooFewGemsForAnInLevelBoostOpenTheGemShopAndArmNothing) {
   LoadWithLevelPopup(GameState::Playing);
   SetGems(static_cast<uint32_t>(*InLevelBoostPrice(BoostType::Bomb)) - 1);
