@@ -24,7 +24,11 @@ class Tutorial : public engine::Component {
   void SetImage();
 
  protected:
-  void OnEnable() override { SetImage(); }
+  // Each opening starts again from the first picture.
+  void OnEnable() override {
+    i = 0;
+    SetImage();
+  }
 
  private:
   void Step(int delta);

@@ -37,6 +37,11 @@ TEST(TutorialPager, StepsThroughThePicturesAndStopsAtBothEnds) {
   EXPECT_EQ(image->sprite.path, "sprites/tutorial/goals");
   pager->Back();
   EXPECT_EQ(pager->i, 1);
+
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_EQ(pager->i, 0) << "opened again, it starts from the first picture";
+  EXPECT_EQ(image->sprite.path, "sprites/tutorial/swap");
 }
 
 TEST(TutorialPager, WithoutPicturesNothingChanges) {
