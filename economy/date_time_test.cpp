@@ -7,6 +7,7 @@
 #include "economy/date_time_manager.h"
 #include "economy/date_time_text.h"
 #include "economy/testing/economy_fixture.h"
+#include "economy/wall_clock.h"
 #include "engine/core/settings.h"
 
 namespace prismdrop {
@@ -47,6 +48,20 @@ TEST(DateTimeText, TheFormWithoutFractionReadsAndEveryOtherFormIsRefused) {
                            "2026-12-23T01:54:60Z", "-026-12-23T01:54:42Z"}) {
     EXPECT_FALSE(ParseDateTimeText(text)) << text;
   }
+}
+
+// ---- Wall clock ----------------------------------------------------------------------------
+
+TEST(WallClock, ReadsTheInstalledClockUntilResetAndThenTheSystemClock) {
+  FixedWallClock clock(kEconomyTestStart);
+  WallClock::Use(clock);
+  EXPECT_EQ(WallClock::Now(), kEconomyTestStart);
+  clock.Advance(seconds(90));
+  EXPECT_EQ(WallClock::Now(), kEconomyTestStart + seconds(90));
+  WallClock::Reset();
+  const WallTime before =
+      std::chrono::time_point_cast<milliseconds>(std::chrono::system_clock::now());
+  EXPECT_GE(WallClock::Now(), before);
 }
 
 TEST(SpanComponents, SplitIntoWholeDaysHoursOfTheDayAndMinutesOfTheHour) {

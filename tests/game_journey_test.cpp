@@ -82,8 +82,7 @@ class GameJourneyTest : public GameRunFixture {
     GameRunFixture::SetUp();
     UseShippedAssets();
     prismdrop::RegisterGameLayerComponents(engine::ComponentRegistry::Instance());
-    WallClock::SetFixed(
-        std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+    WallClock::Use(clock_);
   }
   void TearDown() override {
     GameRunFixture::TearDown();
@@ -166,6 +165,10 @@ class GameJourneyTest : public GameRunFixture {
                                          << " with " << Level().Limit << " left\n"
                                          << LogText();
   }
+
+  // The wall clock stands at the journey's start until the test moves it.
+  FixedWallClock clock_{
+      std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now())};
 };
 
 TEST_F(GameJourneyTest, WinLoseQuitAndComeBack) {
@@ -275,7 +278,7 @@ TEST_F(GameJourneyTest, WinLoseQuitAndComeBack) {
   QuitGame();
 
   // --- Second run, two minutes later: the same player. ---
-  WallClock::Advance(std::chrono::seconds(120));
+  clock_.Advance(std::chrono::seconds(120));
   log.Clear();
   StartGameAndSignIn();
   ASSERT_FALSE(HasFatalFailure());

@@ -6,6 +6,7 @@
 #include "common/testing/test_sounds.h"
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
+#include "economy/wall_clock.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component_registry.h"
@@ -31,6 +32,7 @@ void ResetProcessState() {
   ProgressBarScript::Instance.reset();
   LevelManager::Score = 0;
   LevelListeners::Reset();
+  WallClock::Reset();
   engine::Time::timeScale(1.0f);
 }
 

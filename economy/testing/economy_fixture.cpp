@@ -26,6 +26,7 @@ void ResetProcessState() {
   AdvertisementService::Reset();
   LevelListeners::Reset();
   SoundBase::Instance.reset();
+  WallClock::Reset();
 }
 
 }  // namespace
@@ -73,13 +74,12 @@ void EconomyTest::SetUp() {
   RegisterEconomyComponents(registry);
   engine::Audio::SetBackend(nullptr);
   ResetProcessState();
-  WallClock::SetFixed(kEconomyTestStart);
+  WallClock::Use(clock_);
 }
 
 void EconomyTest::TearDown() {
   world_.reset();
   ResetProcessState();
-  WallClock::Reset();
 }
 
 InitScript& EconomyTest::LoadGame(const std::string& walletFields,

@@ -49,12 +49,13 @@ class EconomyTest : public ::testing::Test {
   static void AnswerCalls() {
     if (ServerApi::Instance) ServerApi::Instance->WaitForAnswers();
   }
-  void Advance(std::chrono::milliseconds by) { WallClock::Advance(by); }
+  void Advance(std::chrono::milliseconds by) { clock_.Advance(by); }
   engine::LogCapture& log() { return world_->log(); }
   engine::testing::TestWorld& world() { return *world_; }
 
  private:
   std::unique_ptr<engine::testing::TestWorld> world_;
+  FixedWallClock clock_{kEconomyTestStart};
 };
 
 // The economy fixture with an in-process game server behind the facade, so that uploads of the
