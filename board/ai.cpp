@@ -8,12 +8,6 @@
 
 namespace prismdrop {
 
-namespace {
-LevelManager* Engine() {
-  return LevelManager::THIS.get();
-}
-}  // namespace
-
 void AI::Awake() {
   THIS = this;
 }
@@ -32,8 +26,7 @@ void AI::showTip(const std::vector<ItemRef>& pieces) {
 }
 
 Square* AI::GetSquare(int row, int col) const {
-  LevelManager* lm = Engine();
-  return lm ? lm->GetSquare(col, row, false) : nullptr;
+  return LevelManager::Get().GetSquare(col, row, false);
 }
 
 void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
@@ -69,14 +62,14 @@ engine::Routine AI::CheckPossibleCombinesCor() {
   co_await engine::WaitForSeconds(kSearchDelay);
   allowShowTip = true;
   gotTip = false;
-  if (LevelManager* lm = Engine()) {
-    maxRows = lm->maxRows;
-    maxCols = lm->maxCols;
-  }
-  co_await engine::WaitUntil(
-      [] { return Engine() && Engine()->gameStatus() == GameState::Playing; });
-  LevelManager* lm = Engine();
-  if (lm && !lm->DragBlocked() && lm->gameStatus() == GameState::Playing) {
+  // The search is a part of the level engine (on its object, its routines die with it), so the
+  // engine is there whenever the search runs.
+  LevelManager* lm = &LevelManager::Get();
+  maxRows = lm->maxRows;
+  maxCols = lm->maxCols;
+  co_await engine::WaitUntil([] { return LevelManager::Get().gameStatus() == GameState::Playing; });
+  lm = &LevelManager::Get();
+  if (!lm->DragBlocked() && lm->gameStatus() == GameState::Playing) {
     nextMoveItems.clear();
     if (const auto move = FindHintMove(Snapshot(*lm), SearchColours())) {
       for (const CellPos& p : move->cells) CheckSquare(GetSquare(p.row, p.col), move->color, false);
@@ -92,8 +85,7 @@ engine::Routine AI::CheckPossibleCombinesCor() {
     if (!lm->DragBlocked() && !gotTip) lm->NoMatches();
   }
   co_await engine::WaitForEndOfFrame{};
-  lm = Engine();
-  if (!lm || lm->DragBlocked()) co_return;
+  if (LevelManager::Get().DragBlocked()) co_return;
   CheckPossibleCombines();
 }
 
@@ -104,15 +96,15 @@ engine::Routine AI::showTipCor(std::vector<ItemRef> pieces) {
     --corCount;
     co_return;
   }
-  LevelManager* lm = Engine();
-  if (!lm || (lm->DragBlocked() && !allowShowTip)) {
+  LevelManager* lm = &LevelManager::Get();
+  if (lm->DragBlocked() && !allowShowTip) {
     --corCount;
     co_return;
   }
   tipID = lm->moveID;
   co_await engine::WaitForSeconds(kShowDelay);
-  lm = Engine();
-  bool stale = !lm || (lm->DragBlocked() && !allowShowTip && lm->moveID != tipID);
+  lm = &LevelManager::Get();
+  bool stale = lm->DragBlocked() && !allowShowTip && lm->moveID != tipID;
   for (const ItemRef& piece : pieces) stale = stale || !piece;
   if (stale) {
     --corCount;

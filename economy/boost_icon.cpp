@@ -50,7 +50,7 @@ void BoostIcon::OnEnable() {
       SetCount(held->second);
   }
   if (name() == "Main Camera") return;
-  if (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Map) {
+  if (LevelManager::Get().gameStatus() == GameState::Map) {
     SetChildActive("Indicator/Image/Check", false);
   }
 }
@@ -82,13 +82,13 @@ void BoostIcon::ShowInLevelState() {
     amount->text = std::to_string(*price);
   engine::GameObject* picture = gameObject().FindChild("Picture");
   auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
-  const LevelManager* level = LevelManager::THIS.get();
-  if (!image || !level || level->gameStatus() != GameState::Playing) return;
-  image->color(InLevelBoostUnavailable(*level, type).empty() ? engine::Color::white() : kDimmed);
+  const LevelManager& level = LevelManager::Get();
+  if (!image || level.gameStatus() != GameState::Playing) return;
+  image->color(InLevelBoostUnavailable(level, type).empty() ? engine::Color::white() : kDimmed);
   // One icon adds to whichever limit the level has, and shows what it adds.
   if (type == BoostType::ExtraMoves || type == BoostType::ExtraTime)
     image->sprite =
-        level->limitType == LIMIT::TIME ? "sprites/boosts/ExtraTime" : "sprites/boosts/ExtraMoves";
+        level.limitType == LIMIT::TIME ? "sprites/boosts/ExtraTime" : "sprites/boosts/ExtraMoves";
 }
 
 void BoostIcon::SetCount(int count) {
@@ -99,15 +99,15 @@ void BoostIcon::SetCount(int count) {
 
 void BoostIcon::TakeBought() {
   SetCount(BoostCount() + 1);
-  LevelManager* level = LevelManager::THIS.get();
-  if (level && level->gameStatus() == GameState::Playing && !level->DragBlocked() &&
-      level->activatedBoost() != this)
-    level->ActivatedBoost(type, this);
+  LevelManager& level = LevelManager::Get();
+  if (level.gameStatus() == GameState::Playing && !level.DragBlocked() &&
+      level.activatedBoost() != this)
+    level.ActivatedBoost(type, this);
 }
 
 void BoostIcon::SpendBoost(BoostType boost) {
-  const LevelManager* level = LevelManager::THIS.get();
-  if (boost == type && level && level->activatedBoost() == this) SetCount(BoostCount() - 1);
+  // Told by the level engine, which is there.
+  if (boost == type && LevelManager::Get().activatedBoost() == this) SetCount(BoostCount() - 1);
 }
 
 int BoostIcon::BoostCount() const {
@@ -126,33 +126,31 @@ int BoostIcon::BoostCount() const {
 }
 
 void BoostIcon::ActivateBoost() {
-  LevelManager* level = LevelManager::THIS.get();
-  if (level && level->activatedBoost() == this) {
+  LevelManager& level = LevelManager::Get();
+  if (level.activatedBoost() == this) {
     UnCheckBoost();
     return;
   }
   if (check) {
-    if (level) {
-      if (type == BoostType::Packages) level->BoostPackage = 0;
-      if (type == BoostType::Stripes) level->BoostStriped = 0;
-      if (type == BoostType::Colorful_bomb) level->BoostColorfullBomb = 0;
-    }
+    if (type == BoostType::Packages) level.BoostPackage = 0;
+    if (type == BoostType::Stripes) level.BoostStriped = 0;
+    if (type == BoostType::Colorful_bomb) level.BoostColorfullBomb = 0;
     UnCheck();
     return;
   }
-  if (IsLocked() || !level) return;
-  if (level->gameStatus() != GameState::Playing && level->gameStatus() != GameState::Map) return;
+  if (IsLocked()) return;
+  if (level.gameStatus() != GameState::Playing && level.gameStatus() != GameState::Map) return;
   if (!IsCountedBoost(type)) {
-    UseInLevel(*level);
+    UseInLevel(level);
     return;
   }
   if (BoostCount() < 1) {
     OpenBoostShop(type);
     return;
   }
-  if (type == BoostType::Colorful_bomb) level->BoostColorfullBomb = kChosenColourBombs;
-  if (type == BoostType::Packages) level->BoostPackage = kChosenPackages;
-  if (type == BoostType::Stripes) level->BoostStriped = kChosenStripes;
+  if (type == BoostType::Colorful_bomb) level.BoostColorfullBomb = kChosenColourBombs;
+  if (type == BoostType::Packages) level.BoostPackage = kChosenPackages;
+  if (type == BoostType::Stripes) level.BoostStriped = kChosenStripes;
   Check();
 }
 
@@ -183,16 +181,15 @@ void BoostIcon::UseInLevel(LevelManager& level) {
 void BoostIcon::InitBoost() {
   SetChildActive("Indicator/Image/Check", false);
   SetChildActive("Indicator/Image/Count", true);
-  if (LevelManager* level = LevelManager::THIS.get()) {
-    level->BoostColorfullBomb = 0;
-    level->BoostPackage = 0;
-    level->BoostStriped = 0;
-  }
+  LevelManager& level = LevelManager::Get();
+  level.BoostColorfullBomb = 0;
+  level.BoostPackage = 0;
+  level.BoostStriped = 0;
   check = false;
 }
 
 void BoostIcon::UnCheckBoost() {
-  if (LevelManager* level = LevelManager::THIS.get()) level->ClearActivatedBoost();
+  LevelManager::Get().ClearActivatedBoost();
 }
 
 void BoostIcon::Check() {

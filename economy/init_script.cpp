@@ -93,6 +93,7 @@ void InitScript::AddCameraFitting() {
     if (typeid(c) == fitting->type) return;
   }
   fitting->create(gameObject());
+  // The map is found by name when the level engine (or the map's link to it) is not there yet.
   engine::GameObject* map = LevelManager::THIS ? LevelManager::THIS->LevelsMap.get() : nullptr;
   if (!map) map = engine::GameObject::Find("LevelsMap");
   engine::GameObject* background = map ? map->FindChild("map_background_01") : nullptr;

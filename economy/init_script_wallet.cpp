@@ -214,10 +214,8 @@ void InitScript::OnLevelClicked(engine::Object* /*sender*/, const LevelReachedEv
   }
   engine::Settings::SetInt("OpenLevel", args.Number);
   engine::Settings::Save();
-  if (LevelManager::THIS) {
-    LevelManager::OnMenuPlay.Invoke();  // MenuPlayEvent: the map announces the level popup
-    LevelManager::THIS->LoadLevel();
-  }
+  LevelManager::OnMenuPlay.Invoke();  // MenuPlayEvent: the map announces the level popup
+  LevelManager::Get().LoadLevel();
   openLevel = args.Number;
   if (engine::GameObject* menuPlay = engine::GameObject::Find("CanvasGlobal/MenuPlay")) {
     menuPlay->SetActive(true);

@@ -93,6 +93,7 @@ MapLevel* LevelsMap::GetLevel(int number) {
 void LevelsMap::Awake() {
   _instance = this;
   // The level engine shows and hides the map; it is created first, so the map introduces itself.
+  // A map without a level engine (drawn alone, as by its own checks) just shows itself.
   if (LevelManager::THIS && !LevelManager::THIS->LevelsMap) {
     LevelManager::THIS->LevelsMap = &gameObject();
   }

@@ -97,6 +97,7 @@ void AspectCamera::Update() {
 }
 
 engine::Routine AspectCamera::Wait() {
+  // The camera may wake before the scene's level engine: it waits for it.
   co_await engine::WaitUntil([] { return static_cast<bool>(LevelManager::THIS); });
   if (LevelManager::THIS->gameStatus() == GameState::Map) {
     SetCameraSize(MapSize(ScreenWidth(), ScreenHeight()));
@@ -105,7 +106,7 @@ engine::Routine AspectCamera::Wait() {
   // Entering a level: the board's cells and first pieces are made in one step; wait for them.
   co_await engine::WaitWhile(
       [] { return !LevelManager::THIS || LevelManager::THIS->GetItems().empty(); });
-  if (!LevelManager::THIS) co_return;
+  if (!LevelManager::THIS) co_return;  // the scene went while the board was being made
   FitToBoard(*LevelManager::THIS);
 }
 

@@ -5,6 +5,7 @@
 
 #include "board/ai.h"
 #include "board/item.h"
+#include "engine/core/check.h"
 #include "engine/core/time.h"
 
 namespace prismdrop {
@@ -15,6 +16,8 @@ void HandTutorial::PrepareAnimateHand() {
 
 engine::Routine HandTutorial::AnimateHand() {
   // Without a hinted piece there is nothing to point at; the next showing starts the slide.
+  // The hint search itself sits on the level engine's object, which the tutorial needs.
+  ENGINE_ASSERT(AI::THIS);
   if (!AI::THIS || !AI::THIS->tipItem) co_return;
   const float speed = kSpeed;
   transform().position(AI::THIS->tipItem->transform().position());

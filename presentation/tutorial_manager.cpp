@@ -7,27 +7,28 @@
 #include "board/ai.h"
 #include "board/item.h"
 #include "board/square.h"
+#include "engine/core/check.h"
 #include "engine/graphics/sprite_renderer.h"
 
 namespace prismdrop {
 
 namespace {
 
+// The tutorial runs on the level engine's events, so the engine is there.
 bool OnTutorialLevel() {
-  return LevelManager::THIS && LevelManager::THIS->currentLevel == TutorialManager::kTutorialLevel;
+  return LevelManager::Get().currentLevel == TutorialManager::kTutorialLevel;
 }
 
 // The hint search's move, once it has found one on the current board: every piece of it still
 // stands in a cell of the level engine's board (a hint left over from an earlier board names
 // pieces that are gone, or about to go with their cells).
 bool OnCurrentBoard(const ItemRef& piece) {
-  const LevelManager* lm = LevelManager::THIS.get();
   const Square* cell = piece ? piece->square.get() : nullptr;
-  return lm && cell && lm->GetSquare(cell->col, cell->row, false) == cell;
+  return cell && LevelManager::Get().GetSquare(cell->col, cell->row, false) == cell;
 }
 
 bool HintReady() {
-  if (!AI::THIS) return false;
+  ENGINE_FAIL_RETURN(AI::THIS, false);  // the hint search sits on the level engine's object
   const std::vector<ItemRef>& move = AI::THIS->GetCombine();
   return !move.empty() && std::all_of(move.begin(), move.end(), &OnCurrentBoard);
 }

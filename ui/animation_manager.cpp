@@ -25,17 +25,17 @@ namespace prismdrop {
 
 namespace {
 
-LevelManager* Engine() {
-  return LevelManager::THIS.get();
+// The popups live in the scene of the level engine, which the scene makes first.
+LevelManager& Engine() {
+  return LevelManager::Get();
 }
 
 void SetStatus(GameState status) {
-  if (LevelManager* lm = Engine()) lm->gameStatus(status);
+  Engine().gameStatus(status);
 }
 
 bool StatusIs(GameState status) {
-  LevelManager* lm = Engine();
-  return lm && lm->gameStatus() == status;
+  return Engine().gameStatus() == status;
 }
 
 bool SessionIn(const char* state) {
@@ -190,20 +190,19 @@ WonLevel ShownResult() {
       won.level = static_cast<uint32_t>(counter->completeNum);
   }
   won.score = static_cast<uint32_t>(LevelManager::Score);
-  won.stars = Engine() ? static_cast<uint32_t>(Engine()->stars) : 0;
+  won.stars = static_cast<uint32_t>(Engine().stars);
   return won;
 }
 
 // Leaving the complete popup: to the map, with the next level's popup when the map has one.
 void LeaveWonLevel() {
-  LevelManager* lm = Engine();
-  if (!lm) return;
-  lm->gameStatus(GameState::Map);
-  engine::Settings::SetInt("OpenLevel", lm->currentLevel + 1);
+  LevelManager& lm = Engine();
+  lm.gameStatus(GameState::Map);
+  engine::Settings::SetInt("OpenLevel", lm.currentLevel + 1);
   engine::Settings::Save();
-  lm->LoadLevel();
+  lm.LoadLevel();
   // After the last level of the map there is no popup to open.
-  if (lm->currentLevel <= LevelButtonCount()) ShowGlobalPanel("MenuPlay");
+  if (lm.currentLevel <= LevelButtonCount()) ShowGlobalPanel("MenuPlay");
 }
 
 }  // namespace

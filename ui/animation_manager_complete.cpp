@@ -8,7 +8,7 @@
 namespace prismdrop {
 
 engine::Routine AnimationManager::MenuComplete() {
-  const int stars = LevelManager::THIS ? LevelManager::THIS->stars : 0;
+  const int stars = LevelManager::Get().stars;
   for (int i = 1; i <= stars; ++i) {
     SetChildActive("Image/Star" + std::to_string(i), true);
     ui::PlayStar(static_cast<std::size_t>(i - 1));

@@ -67,12 +67,11 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
 }
 
 void AnimationManager::GoOnFailed() {
-  if (LevelManager* lm = LevelManager::THIS.get()) {
-    if (lm->limitType == LIMIT::MOVES) lm->Limit += lm->ExtraFailedMoves;
-    if (lm->limitType == LIMIT::TIME) lm->Limit += lm->ExtraFailedSecs;
-  }
+  LevelManager& lm = LevelManager::Get();
+  if (lm.limitType == LIMIT::MOVES) lm.Limit += lm.ExtraFailedMoves;
+  if (lm.limitType == LIMIT::TIME) lm.Limit += lm.ExtraFailedSecs;
   if (engine::Animator* banner = Banner()) banner->speed(1.0f);
-  if (LevelManager* lm = LevelManager::THIS.get()) lm->gameStatus(GameState::Playing);
+  lm.gameStatus(GameState::Playing);
 }
 
 void AnimationManager::GiveUp() {
@@ -80,8 +79,8 @@ void AnimationManager::GiveUp() {
 }
 
 void AnimationManager::FinishContinueOffer() {
-  LevelManager* lm = LevelManager::THIS.get();
-  if (lm && lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+  LevelManager& lm = LevelManager::Get();
+  if (lm.Limit <= 0) lm.gameStatus(GameState::GameOver);
   SetChildActive("Video", false);
   // The banner has left the screen; the panel closes so that the next offer opens afresh.
   gameObject().SetActive(false);

@@ -6,6 +6,7 @@
 
 #include "common/gam_state.h"
 #include "economy/init_script.h"
+#include "engine/core/check.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "level/level_manager.h"
@@ -60,7 +61,7 @@ std::string Counter_::Compose() {
     known_ = false;
     return {};
   }
-  if (!lm) return txt ? txt->text : std::string();
+  ENGINE_FAIL_RETURN(lm != nullptr, txt ? txt->text : std::string());
   if (n == "Limit") return LimitText(*lm);
   if (n == "TargetBlocks") return std::to_string(lm->targetBlocks);
   if (n == "TargetIngr1") return std::to_string(lm->ingrCountTarget[0]);

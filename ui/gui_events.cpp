@@ -121,6 +121,7 @@ void GUIEvents::Play() {
 
 void GUIEvents::Pause() {
   ui::PlayClick();
+  // Pausing means something only while a level is played; without a level engine none is.
   if (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing) {
     Show("CanvasGlobal/MenuPause");
   }
@@ -129,7 +130,7 @@ void GUIEvents::Pause() {
 void GUIEvents::Update() {
   const std::string& own = name();
   if (own != "FaceBook" && own != "Share" && own != "FaceBookLogout") return;
-  if (LevelManager::THIS && !SocialEnabled(*LevelManager::THIS)) gameObject().SetActive(false);
+  if (!SocialEnabled(LevelManager::Get())) gameObject().SetActive(false);
 }
 
 }  // namespace prismdrop

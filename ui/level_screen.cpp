@@ -1,6 +1,7 @@
 // The level screen's root.
 #include "ui/level_screen.h"
 
+#include "engine/core/check.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
@@ -16,7 +17,7 @@ void LendIfUnset(engine::ObjectRef& field, engine::GameObject* obj) {
 
 void LevelScreen::Awake() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm != nullptr);  // the scene makes the level engine before its screens
   LendIfUnset(lm->Level, &gameObject());
   const char* marks[] = {"Panel/Top/ScoreBox/Bar/Star1/Lit", "Panel/Top/ScoreBox/Bar/Star2/Lit",
                          "Panel/Top/ScoreBox/Bar/Star3/Lit"};
@@ -29,11 +30,10 @@ void LevelScreen::Awake() {
 }
 
 void LevelScreen::Update() {
-  LevelManager* lm = LevelManager::THIS.get();
   engine::GameObject* caption = gameObject().FindChild("Panel/Top/LimitBox/Caption");
   auto* text = caption ? caption->GetComponent<engine::Text>() : nullptr;
-  if (!lm || !text) return;
-  const char* wanted = lm->limitType == LIMIT::TIME ? "Time" : "Moves";
+  if (!text) return;
+  const char* wanted = LevelManager::Get().limitType == LIMIT::TIME ? "Time" : "Moves";
   if (text->text != wanted) text->text = wanted;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/gam_state.h"
 #include "economy/init_script.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "level/level_manager.h"
@@ -23,7 +24,7 @@ int ChosenLevel() {
 
 bool ChosenLevelLoads() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return false;
+  ENGINE_FAIL_RETURN(lm != nullptr, false);
   if (!lm->levelLoaded || lm->currentLevel != ChosenLevel()) lm->LoadLevel();
   if (lm->levelLoaded) return true;
   engine::LogError("LEVEL: level ", lm->currentLevel, " is refused: ", lm->lastParse().error);
@@ -33,8 +34,8 @@ bool ChosenLevelLoads() {
 }
 
 LevelStart StartChosenLevel() {
+  if (!ChosenLevelLoads()) return LevelStart::Unplayable;
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm || !ChosenLevelLoads()) return LevelStart::Unplayable;
   if (InitScript::lifes() < 1) return LevelStart::NoLife;
   if (InitScript::Instance) InitScript::Instance->SpendLife(1);
   lm->gameStatus(GameState::PrepareGame);

@@ -37,6 +37,7 @@ void OfflineMark::Awake() {
 void OfflineMark::Update() {
   engine::GameObject* mark = gameObject().FindChild(kMarkObject);
   if (!mark) return;
+  // No level engine: nothing is being played (the session's start shows the map alone).
   const bool onMap = !LevelManager::THIS || LevelManager::THIS->gameStatus() == GameState::Map;
   const bool wanted = OfflineSession::active() && onMap;
   if (mark->activeSelf() != wanted) mark->SetActive(wanted);

@@ -23,6 +23,7 @@
 #include "economy/economy_components.h"
 #include "economy/init_script.h"
 #include "engine/audio/audio_components.h"
+#include "engine/core/check.h"
 #include "engine/core/command_flags.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/frame_loop.h"
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return 1;
+  ENGINE_FAIL_RETURN(lm != nullptr, 1);  // the scene above holds the level engine
   lm->LoadLevel();
   Run(0.2f);
 

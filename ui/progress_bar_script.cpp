@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/graphics/rect_transform.h"
 #include "level/level_manager.h"
 
@@ -58,7 +59,7 @@ float BarWidth(const engine::RectTransform* rect) {
 
 void ProgressBarScript::PrepareStars() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm != nullptr);  // the level engine asks for the bar's stars
   const auto* rect = GetComponent<engine::RectTransform>();
   // The bar's width from its own size: on the first level of a run the bar is prepared before
   // its canvas was ever laid out, and the rectangle of the last layout is still the default.

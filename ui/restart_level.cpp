@@ -30,6 +30,7 @@ void RestartLevel::OnDisable() {
 }
 
 engine::Routine RestartLevel::AfterLoad(std::string scene) {
+  // Waits for the reloaded scene's level engine: this object outlives the scene it came from.
   co_await engine::WaitUntil([] { return static_cast<bool>(LevelManager::THIS); });
   if (scene != "game") co_return;
   // One frame more: the reloaded scene has shown its map, which the level then leaves.

@@ -21,9 +21,9 @@ int Background::PictureIndex(int level) const {
 }
 
 void Background::OnEnable() {
-  LevelManager* lm = LevelManager::THIS.get();
-  if (!lm || pictures.empty()) return;
-  const engine::Sprite& picture = pictures[static_cast<size_t>(PictureIndex(lm->currentLevel))];
+  if (pictures.empty()) return;
+  const int level = LevelManager::Get().currentLevel;
+  const engine::Sprite& picture = pictures[static_cast<size_t>(PictureIndex(level))];
   if (auto* image = GetComponent<engine::Image>()) image->sprite = picture;
   if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sprite = picture;
 }

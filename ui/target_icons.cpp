@@ -1,6 +1,7 @@
 // The goal row of the level screen.
 #include "ui/target_icons.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/settings.h"
@@ -30,7 +31,7 @@ void TargetIcon::SetTarget(const TargetRecord& target) {
   count = target.targetCount;
   std::string text = std::to_string(target.targetCount);
   if (target.type == prismdrop::Target::SCORE) {
-    count = LevelManager::THIS ? LevelManager::THIS->star1 : 0;
+    count = LevelManager::Get().star1;
     text = "1";
   }
   if (textObj) {
@@ -48,7 +49,7 @@ void TargetIcon::SetTarget(const TargetRecord& target) {
 
 TargetObject* TargetIcon::Target() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return nullptr;
+  ENGINE_FAIL_RETURN(lm != nullptr, nullptr);
   if (targetIndex_ && *targetIndex_ < lm->targetObject.size())
     return &lm->targetObject[*targetIndex_];
   if (!imageRenderer || targetIndex_) return nullptr;
@@ -75,8 +76,8 @@ void TargetIcon::Update() {
     ShowMark(0);
     return;
   }
-  LevelManager* lm = LevelManager::THIS.get();
-  if (lm && (lm->gameStatus() == GameState::GameOver || lm->gameStatus() == GameState::PreFailed)) {
+  const GameState status = LevelManager::Get().gameStatus();
+  if (status == GameState::GameOver || status == GameState::PreFailed) {
     ShowMark(1);
     return;
   }

@@ -2,6 +2,7 @@
 #include "ui/target_panels.h"
 
 #include "economy/game_shop_catalogue.h"
+#include "engine/core/check.h"
 #include "engine/graphics/text.h"
 #include "level/level_manager.h"
 
@@ -40,7 +41,7 @@ void ShowPicture(engine::GameObject* obj, const std::vector<engine::Sprite>& spr
 
 void PrePlay::InitTargets() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm != nullptr);
   engine::GameObject* ingr1 = ingrObject ? ingrObject->FindChild("Ingr1") : nullptr;
   engine::GameObject* ingr2 = ingrObject ? ingrObject->FindChild("Ingr2") : nullptr;
   SetActive(blocksObject, false);
@@ -83,7 +84,7 @@ void PrePlay::InitTargets() {
 
 void PreFailed::OnEnable() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm != nullptr);
   FailedCost = lm->FailedCost;
   // The button shows the price BuyFailed charges (the shop catalogue's continue), so the player
   // never pays other than what was shown, whatever the engine's FailedCost says.
@@ -106,7 +107,7 @@ void PreFailed::SetText(const std::string& path, const std::string& words) {
 
 void PreFailed::SetTargets() {
   LevelManager* lm = LevelManager::THIS.get();
-  if (!lm) return;
+  ENGINE_FAIL_RETURN(lm != nullptr);
   const auto mark = [this](int row, bool done) {
     const std::string n = std::to_string(row);
     SetActive(gameObject().FindChild("Banner/Targets/TargetCheck" + n), done);
