@@ -29,6 +29,7 @@ constexpr int kChosenStripes = 5;
 constexpr engine::Color kDimmed{1.f, 1.f, 1.f, 0.35f};
 
 void PlayClick() {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->click);
 }
 

@@ -5,6 +5,7 @@
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "economy/shop_handlers.h"
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/graphics/image.h"
@@ -74,7 +75,8 @@ void BoostOffer::Offer(BoostIcon& icon) {
 }
 
 void BoostOffer::Buy() {
-  if (purchasing_ || !icon_ || !InitScript::Instance) return;
+  if (purchasing_ || !icon_) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);  // the offer lives in the scene of the wallet
   ShopHandlers* handlers = gameObject().GetComponent<ShopHandlers>();
   if (InitScript::Gems < price_) {
     if (handlers) handlers->BuyGems();

@@ -60,6 +60,7 @@ bool DateTimeManager::IsMinutesPassed(std::string_view key) {
 }
 
 bool DateTimeManager::IsPeriodPassed(std::string_view key) {
+  // The wallet's setting; a day when there is no wallet (the period's own default).
   const RewardedAdsTime period = InitScript::Instance
                                      ? InitScript::Instance->dailyRewardedFrequencyTime
                                      : RewardedAdsTime::Day;

@@ -22,6 +22,7 @@ namespace prismdrop {
 namespace {
 
 void PlayCash() {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->cash);
 }
 

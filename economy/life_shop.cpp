@@ -25,6 +25,7 @@ void RewardedButton::OnEnable() {
 }
 
 void RewardedButton::CheckLimit() {
+  // Before the wallet has woken (it may come later in the scene) there is nothing to read.
   if (InitScript::Instance && InitScript::Instance->RewardedReachedLimit(type)) {
     gameObject().SetActive(false);
   }

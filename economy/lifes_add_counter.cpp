@@ -21,6 +21,7 @@ constexpr const char* kFullLabel = "   Full";
 
 void LIFESAddCounter::Start() {
   text = GetComponent<engine::Text>();
+  // Before the wallet has woken (it may come later in the scene) there is nothing to read.
   if (InitScript::Instance) TotalTimeForRestLife = InitScript::Instance->RestorePeriodSeconds();
 }
 
@@ -35,6 +36,7 @@ void LIFESAddCounter::ResetTimer() {
 void LIFESAddCounter::TimeCount(float tick) {
   if (InitScript::RestLifeTimer <= 0.0f) ResetTimer();
   InitScript::RestLifeTimer -= tick;
+  // No wallet yet (it may come later in the scene): the life waits for the next tick.
   if (InitScript::RestLifeTimer <= 1.0f && InitScript::Instance &&
       InitScript::lifes() < InitScript::Instance->CapOfLife) {
     InitScript::Instance->AddLife(1);
@@ -52,7 +54,7 @@ bool LIFESAddCounter::CheckPassedTime() {
   // An exit time in the future (the clock was set back) is no absence; counting it would push
   // the countdown above a full period.
   if (elapsed < 0.0) elapsed = 0.0;
-  if (!InitScript::Instance) return false;
+  if (!InitScript::Instance) return false;  // the wallet may come later in the scene
   InitScript& wallet = *InitScript::Instance;
   const AbsenceCatchUp catchUp = CatchUpOn(elapsed);
   if (catchUp.lives >= wallet.CapOfLife - InitScript::lifes()) {
@@ -100,6 +102,7 @@ std::string LIFESAddCounter::FormatTimeLeft(float seconds, bool withHours) {
 }
 
 void LIFESAddCounter::Update() {
+  // Before the wallet has woken (it may come later in the scene) there is nothing to read.
   if (!InitScript::Instance) return;
   const InitScript& wallet = *InitScript::Instance;
   if (CountdownRunsElsewhere()) {

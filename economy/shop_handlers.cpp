@@ -7,6 +7,7 @@
 #include "economy/init_script.h"
 #include "economy/life_shop.h"
 #include "engine/core/application.h"
+#include "engine/core/check.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
@@ -21,6 +22,7 @@ namespace prismdrop {
 namespace {
 
 void Play(const SoundBase::Clip SoundBase::*clip) {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance.get()->*clip);
 }
 
@@ -93,7 +95,7 @@ void CloseIfBought(const engine::Handle<engine::Component>& shop, bool bought) {
 
 void ShopHandlers::BuyBoost(BoostType boostType, int price, int count) {
   Play(&SoundBase::click);
-  if (!InitScript::Instance) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);  // the shops live in the scene of the wallet
   if (!IsCountedBoost(boostType) || count < 0 || price < 0) {
     // Closing here would report a purchase that delivered nothing.
     engine::LogWarning("ECONOMY: ", BoostTypeName(boostType), " boosts are not sold (offer of ",
@@ -119,17 +121,18 @@ void ShopHandlers::BuyGems() {
 
 void ShopHandlers::BuyLifeShop() {
   Play(&SoundBase::click);
-  if (InitScript::Instance && InitScript::lifes() < InitScript::Instance->CapOfLife) {
-    ShowPanel("CanvasGlobal/LiveShop");
-  }
+  ENGINE_FAIL_RETURN(InitScript::Instance);
+  if (InitScript::lifes() < InitScript::Instance->CapOfLife) ShowPanel("CanvasGlobal/LiveShop");
 }
 
 void ShopHandlers::BuyLife(engine::GameObject* /*button*/) {
   Play(&SoundBase::click);
-  if (!InitScript::Instance || InitScript::Gems < GamState::LifePize) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);
+  if (InitScript::Gems < GamState::LifePize) return;
   if (RefusedOffline()) return;
   // Lives come back only once the server took the gems; otherwise the shop stays open.
   InitScript::Instance->SpendGems(GamState::LifePize, [shop = ComponentOf(*this)](bool bought) {
+    // The answer may come after the scene (and its wallet) went.
     if (bought && InitScript::Instance) InitScript::Instance->RestoreLifes();
     CloseIfBought(shop, bought);
   });
@@ -161,7 +164,8 @@ void EconomyPopup::CloseMenu() {
 // "Rated" stops the prompt for good, so it is stored only when the rate page did open (an empty
 // or refused address is logged by OpenURL and leaves the prompt to come back).
 void EconomyPopup::GoRate() {
-  if (!InitScript::Instance || !engine::Application::OpenURL(InitScript::Instance->RateURL)) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);
+  if (!engine::Application::OpenURL(InitScript::Instance->RateURL)) return;
   engine::Settings::SetInt("Rated", 1);
   engine::Settings::Save();
 }

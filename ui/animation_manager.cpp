@@ -110,7 +110,7 @@ void AnimationManager::PrepareVideoButton() {
   if (!video->GetComponent<RewardedButton>()) {
     auto* rewarded = video->AddComponent<RewardedButton>();
     rewarded->type = GetReward();
-    if (InitScript::Instance) rewarded->SetEnabled();
+    if (InitScript::Instance) rewarded->SetEnabled();  // else the button checks when it shows
   }
   video->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
 #include "economy/shop_handlers.h"
+#include "engine/core/check.h"
 #include "engine/graphics/button.h"
 #include "level/level_manager.h"
 #include "session/offline_session.h"
@@ -40,7 +41,8 @@ void AnimationManager::BuyFailed(engine::GameObject* button) {
   if (!banner || banner->speed() != 0.0f) return;
   // The price is the shop catalogue's, which the server judges by; without one nothing is sold.
   const std::optional<int> price = ContinuePrice();
-  if (!InitScript::Instance || !price) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);  // the game scene holds the wallet
+  if (!price) return;
   // Too few gems: the gem shop opens over the offer, which keeps waiting (as a boost icon
   // without boosts opens the boost shop).
   if (InitScript::Gems < *price) {

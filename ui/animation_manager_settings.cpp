@@ -4,6 +4,7 @@
 #include "economy/init_script.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
+#include "engine/core/check.h"
 #include "engine/core/settings.h"
 #include "ui/animation_manager.h"
 #include "ui/ui_sounds.h"
@@ -13,6 +14,7 @@ namespace prismdrop {
 namespace {
 
 engine::AudioSource* EffectsPlayer() {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   return SoundBase::Instance ? SoundBase::Instance->audioSource.get() : nullptr;
 }
 
@@ -51,7 +53,8 @@ void AnimationManager::MusicOff(engine::GameObject* off) {
 
 void AnimationManager::GoRate() {
   // Rated only once the store page really opened; without an address nothing happens.
-  if (!InitScript::Instance || InitScript::Instance->RateURL.empty()) return;
+  ENGINE_FAIL_RETURN(InitScript::Instance);  // the game scene holds the wallet
+  if (InitScript::Instance->RateURL.empty()) return;
   if (!engine::Application::OpenURL(InitScript::Instance->RateURL)) return;
   engine::Settings::SetInt("Rated", 1);
   engine::Settings::Save();
@@ -64,6 +67,7 @@ RewardedAdsType AnimationManager::GetReward() const {
 }
 
 void AnimationManager::ShowAds() {
+  ENGINE_ASSERT(InitScript::Instance);  // the game scene holds the wallet
   if (InitScript::Instance) {
     InitScript::Instance->currentReward = GetReward();
     InitScript::Instance->ShowRewardedAds();

@@ -46,7 +46,7 @@ std::string Counter_::Compose() {
     const int level = engine::Settings::GetInt("OpenLevel", 0);
     return "Best score:" + std::to_string(engine::Settings::GetInt(GamState::GetScoreKey(level)));
   }
-  if (n == "Lifes")
+  if (n == "Lifes")  // 0 until the wallet (maybe later in the scene) has woken
     return std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : 0);
   if (n == "Gems") return std::to_string(InitScript::Gems);
   if (n == "Level") return std::to_string(levelNum);

@@ -37,6 +37,7 @@ LevelStart StartChosenLevel() {
   if (!ChosenLevelLoads()) return LevelStart::Unplayable;
   LevelManager* lm = LevelManager::THIS.get();
   if (InitScript::lifes() < 1) return LevelStart::NoLife;
+  ENGINE_ASSERT(InitScript::Instance);  // the game scene holds the wallet
   if (InitScript::Instance) InitScript::Instance->SpendLife(1);
   lm->gameStatus(GameState::PrepareGame);
   GamState::setState(GamState::StateNumber("S_GAME"));

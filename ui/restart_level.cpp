@@ -3,6 +3,7 @@
 
 #include "common/gam_state.h"
 #include "economy/init_script.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
@@ -63,8 +64,8 @@ void RestartLevel::StartGame() {
 
 void RestartLevel::BuyLifeShop() {
   ui::PlayClick();
-  if (InitScript::Instance && InitScript::lifes() < InitScript::Instance->CapOfLife)
-    ShowGlobalPanel("LiveShop");
+  ENGINE_FAIL_RETURN(InitScript::Instance);  // the game scene holds the wallet
+  if (InitScript::lifes() < InitScript::Instance->CapOfLife) ShowGlobalPanel("LiveShop");
 }
 
 }  // namespace prismdrop

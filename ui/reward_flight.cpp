@@ -103,7 +103,7 @@ void RewardFlight::Update() {
   for (const Gem& gem : gems_) Place(gem, (elapsed_ - gem.delay) / kSeconds);
   if (!landed_ && elapsed_ >= kSeconds) {
     landed_ = true;
-    if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->cash);
+    if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->cash);  // else silent
   }
   const float last = gems_.empty() ? 0.f : gems_.back().delay;
   if (elapsed_ >= last + kSeconds) engine::Destroy(&gameObject());

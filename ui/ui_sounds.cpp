@@ -11,6 +11,7 @@ namespace ui {
 namespace {
 
 void PlayFrom(const std::vector<SoundBase::Clip> SoundBase::*family, std::size_t index) {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (!SoundBase::Instance) return;
   const std::vector<SoundBase::Clip>& clips = SoundBase::Instance.get()->*family;
   if (index < clips.size()) SoundBase::PlayOneShot(clips[index]);
@@ -19,6 +20,7 @@ void PlayFrom(const std::vector<SoundBase::Clip> SoundBase::*family, std::size_t
 }  // namespace
 
 void PlayClick() {
+  // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->click);
 }
 
