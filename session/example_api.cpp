@@ -12,8 +12,14 @@ void example_api::Awake() {
     return;
   }
   ServerApi::Instance->Init();
-  // A failed call leaves this handler through the engine's boundary, which logs it.
-  engine::Log(ServerApi::Instance->Echo("hello world").msg());
+  // The answer comes on a later frame; a failed call is logged.
+  ServerApi::Instance->Echo("hello world", [](const CallResult<::Echo::EchoReply>& answer) {
+    if (answer.ok()) {
+      engine::Log(answer.reply.msg());
+    } else {
+      engine::LogWarning("example_api: ", answer.error->what());
+    }
+  });
 }
 
 }  // namespace prismdrop

@@ -441,6 +441,7 @@ TEST_F(SignInTest, TheEchoCheckLogsTheServersAnswer) {
     reply->set_msg("echo: " + request.msg());
   };
   engine::GameObject::Create("Check")->AddComponent<example_api>();
+  AnswerCalls();
   EXPECT_TRUE(api->isInit());
   EXPECT_TRUE(log.Contains("echo: hello world"));
 }
