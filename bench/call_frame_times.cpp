@@ -2,12 +2,13 @@
 // components, drawn offscreen at 540 x 960 at 60 frames a second, signed in against an
 // in-process server that holds its answer to the sign-in for 5 s (--delay-ms). It times the
 // work of every frame while the call waits (from the press of Play until the answer is handled)
-// and, for comparison, two seconds of frames of the same screen before the press, and prints the
-// frame count, median, 99th percentile and longest frame of each, and the frame that handles the
-// answers and opens the game. The goal: frames during the call as short as without one, well
-// within the 16.7 ms of a frame at 60 frames a second.
+// and, for comparison, as many frames of the same screen before the press, then the frames that
+// handle the answers (the records stored, the settings saved) and the one that opens the game,
+// and prints the frame count, median, 99th percentile and longest frame of each. The goal: frames
+// during the call as short as without one, well within the 16.7 ms of a frame at 60 frames a
+// second.
 //
-//   build/bin/call_frame_times [--delay-ms 5000]
+//   build/bin/call_frame_times [--delay-ms 5000] [--no-spinner]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/settings.h"
 #include "engine/testing/test_world.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
@@ -79,7 +81,7 @@ void AnswerSlowly(testing_server::FakeGameServer& server, std::chrono::milliseco
   server.GetUserInfo.reply.mutable_data()->mutable_info_data()->set_coin_a(30);
 }
 
-int Run(std::chrono::milliseconds delay) {
+int Run(std::chrono::milliseconds delay, bool spinner) {
   engine::testing::TestWorld world;
   world.EnableDisplay({540, 960});
   RegisterGameLayerComponents(engine::ComponentRegistry::Instance());
@@ -89,7 +91,7 @@ int Run(std::chrono::milliseconds delay) {
   ServerSettings settings;
   settings.endpoint = server.address();
   ServerApi api(settings);
-  WaitSpinner::Install();
+  if (spinner) WaitSpinner::Install();
   if (!engine::SceneManager::LoadScene("start")) return 1;
   for (int i = 0; i < 120 && !AndroidAPI::isLogIn; ++i) PacedFrame(world);
   engine::GameObject* play = engine::GameObject::Find("Play");
@@ -98,24 +100,35 @@ int Run(std::chrono::milliseconds delay) {
     return 1;
   }
 
+  // As many frames without a call as the call is expected to take.
   std::vector<double> idle;
-  for (int i = 0; i < 120; ++i) idle.push_back(PacedFrame(world));
+  const auto idleFrames = std::max<long long>(60, delay / kFramePeriod);
+  for (long long i = 0; i < idleFrames; ++i) idle.push_back(PacedFrame(world));
   SignInSequence::Play(*play);
-  std::vector<double> waiting;
+  // The wait: the frames before the one that handles the sign-in's answer (the device then keeps
+  // the user id, saving its settings). Then the frames that handle the answers (records stored,
+  // settings saved), the last of which opens the game.
+  std::vector<double> waiting, handling;
   bool spinnerSeen = false;
+  double spinnerFirstMs = 0.0;  // the frame that first draws the spinner (its picture is made)
   while (engine::SceneManager::activeSceneName() == "start" && api.callsInFlight() > 0) {
-    waiting.push_back(PacedFrame(world));
+    const double ms = PacedFrame(world);
+    const bool answered = !engine::Settings::GetString(kUserIdKey, "").empty();
+    (answered ? handling : waiting).push_back(ms);
+    if (!spinnerSeen && WaitSpinner::shown()) spinnerFirstMs = ms;
     spinnerSeen = spinnerSeen || WaitSpinner::shown();
   }
-  const double opening = waiting.empty() ? 0.0 : waiting.back();
-  if (!waiting.empty()) waiting.pop_back();  // the frame that handled the answers
+  const double opening = handling.empty() ? 0.0 : handling.back();
+  if (!handling.empty()) handling.pop_back();
 
   std::printf("sign-in answered after %lld ms; scene now \"%s\"; spinner shown: %s\n",
               static_cast<long long>(delay.count()),
               engine::SceneManager::activeSceneName().c_str(), spinnerSeen ? "yes" : "no");
   Print("start screen, no call", Figures(idle));
-  Print("start screen, call waiting", Figures(waiting));
-  std::printf("%-30s %6.2f ms\n", "answers handled, game opened", opening);
+  Print("start screen, sign-in waiting", Figures(waiting));
+  Print("answers being handled", Figures(handling));
+  std::printf("%-30s %6.2f ms\n", "first frame with the spinner", spinnerFirstMs);
+  std::printf("%-30s %6.2f ms\n", "the frame that opens the game", opening);
   return 0;
 }
 
@@ -124,12 +137,15 @@ int Run(std::chrono::milliseconds delay) {
 
 int main(int argc, char** argv) {
   long long delayMs = 5000;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--delay-ms") delayMs = std::atoll(argv[i + 1]);
+  bool spinner = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--delay-ms" && i + 1 < argc) delayMs = std::atoll(argv[++i]);
+    if (flag == "--no-spinner") spinner = false;
   }
   if (delayMs < 0) {
     std::fprintf(stderr, "call_frame_times: --delay-ms must not be negative\n");
     return 2;
   }
-  return prismdrop::Run(std::chrono::milliseconds(delayMs));
+  return prismdrop::Run(std::chrono::milliseconds(delayMs), spinner);
 }
