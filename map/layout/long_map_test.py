@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Makes the map for more levels than ship and runs the shipped map's tests on it, so the map
-keeps growing with the level files: a copy of the game data gets COUNT level files (the
-shipped ones again under new numbers), make_map.py writes the map for them, and the map tests
+keeps growing with the level files: a copy of the game data gets more level files (the shipped
+ones again under new numbers), make_map.py writes the map for them, and the map tests
 (MapTemplateTest in the map test program) run with that copy as their data.
 
-  long_map_test.py ROOT MAP_TEST [COUNT]   COUNT (default 100) is at least the shipped number
-                                           of levels; exits 1 when a check fails
+  long_map_test.py ROOT MAP_TEST [COUNT]   the copy has COUNT levels (default 100), and ten
+                                           more than ship when that is more; exits 1 when a
+                                           check fails
 
 It also checks what only the painting knows: one tile per ten levels, a new theme every twenty
 levels, and no tile left over from a longer map.
@@ -62,11 +63,9 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root, map_test = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    count = int(argv[3]) if len(argv) == 4 else 100
     shipped = os.path.join(root, "assets", "Levels")
-    if count < paint_map.shipped_level_count(shipped):
-        print("long_map_test: %d is fewer levels than ship" % count, file=sys.stderr)
-        return 2
+    count = max(int(argv[3]) if len(argv) == 4 else 100,
+                paint_map.shipped_level_count(shipped) + paint_map.LEVELS_PER_TILE)
     with tempfile.TemporaryDirectory() as dest:
         levels = copy_with_levels(root, dest, count)
         make_map.main(dest, levels)
