@@ -1,8 +1,11 @@
 // Sign-up and sign-in: identity checks, password hashing and session tokens.
 #include "server/auth_service.h"
 
+#include <chrono>
+
 #include "server/credentials.h"
 #include "server/economy_rules.h"
+#include "server/malformed_request_interceptor.h"
 #include "server/request_checks.h"
 
 namespace prismdrop::server {
@@ -35,7 +38,55 @@ std::string CheckAccountFields(std::string_view account, std::string_view passwo
   return why.empty() ? CheckPassword(password) : why;
 }
 
+// A handler of raw bytes around `run` for `method`: decodes the request as gRPC would (a payload
+// that does not decode is answered as for every other method) and encodes the reply.
+template <typename Request, typename Run>
+WorkerCalls::Handler Decoding(const char* method, Run run) {
+  return [method, run](const std::string& peer, grpc::ByteBuffer& bytes, grpc::ByteBuffer& out) {
+    const auto start = std::chrono::steady_clock::now();
+    Request request;
+    if (!bytes.Valid() || !grpc::SerializationTraits<Request>::Deserialize(&bytes, &request).ok()) {
+      return UndecodableRequest(method, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+    }
+    GameServerAuth::GameServerAuthReply reply;
+    const grpc::Status status = run(peer, request, reply);
+    bool own_buffer = false;
+    if (status.ok()) {
+      grpc::SerializationTraits<GameServerAuth::GameServerAuthReply>::Serialize(reply, &out,
+                                                                                &own_buffer);
+    }
+    return status;
+  };
+}
+
 }  // namespace
+
+AuthService::AuthService(const ServiceContext& context)
+    : context_(context),
+      sign_ins_(context.settings().sign_ins_per_minute),
+      registrations_(context.settings().registrations_per_minute),
+      calls_(kWorkerThreads, kMaxQueuedCalls) {
+  Serve("/GameServer.GameAuthServices/Register", &AuthService::RequestRegister,
+        &AuthService::AnswerRegister);
+  Serve("/GameServer.GameAuthServices/Login", &AuthService::RequestLogin,
+        &AuthService::AnswerLogin);
+}
+
+template <typename Request, typename Ask>
+void AuthService::Serve(const char* method, Ask ask,
+                        grpc::Status (AuthService::*answer)(const std::string&, const Request&,
+                                                            GameServerAuth::GameServerAuthReply&)) {
+  calls_.Add(
+      [this, ask](grpc::ServerContext* call, grpc::ByteBuffer* request,
+                  WorkerCalls::Responder* responder, grpc::ServerCompletionQueue* queue,
+                  void* tag) { (this->*ask)(call, request, responder, queue, queue, tag); },
+      Decoding<Request>(method, [this, answer](const std::string& peer, const Request& request,
+                                               GameServerAuth::GameServerAuthReply& reply) {
+        return (this->*answer)(peer, request, reply);
+      }));
+}
 
 std::optional<UserId> AuthService::RegisteredUser(const GameServerAuth::RegisterRequest& request,
                                                   std::string& why) {
@@ -139,34 +190,34 @@ void AuthService::SignIn(UserId user, GameServerAuth::GameServerAuthReply& reply
   reply.set_expires_in(std::to_string(lifetime.count()));
 }
 
-grpc::Status AuthService::Register(grpc::ServerContext* server_context,
-                                   const GameServerAuth::RegisterRequest* request,
-                                   GameServerAuth::GameServerAuthReply* reply) {
+grpc::Status AuthService::AnswerRegister(const std::string& peer,
+                                         const GameServerAuth::RegisterRequest& request,
+                                         GameServerAuth::GameServerAuthReply& reply) {
   return RunCall("GameAuthServices/Register", [&](CallScope& call) {
-    if (!registrations_.Allow(server_context->peer())) return TooManyFromPeer("registrations");
+    if (!registrations_.Allow(peer)) return TooManyFromPeer("registrations");
     std::string why;
-    if (auto user = RegisteredUser(*request, why)) {
+    if (auto user = RegisteredUser(request, why)) {
       call.SetUser(*user);
-      SignIn(*user, *reply);
+      SignIn(*user, reply);
     } else {
-      reply->set_success(false);
+      reply.set_success(false);
       call.Refuse(why);
     }
     return grpc::Status::OK;
   });
 }
 
-grpc::Status AuthService::Login(grpc::ServerContext* server_context,
-                                const GameServerAuth::LoginRequest* request,
-                                GameServerAuth::GameServerAuthReply* reply) {
+grpc::Status AuthService::AnswerLogin(const std::string& peer,
+                                      const GameServerAuth::LoginRequest& request,
+                                      GameServerAuth::GameServerAuthReply& reply) {
   return RunCall("GameAuthServices/Login", [&](CallScope& call) {
-    if (!sign_ins_.Allow(server_context->peer())) return TooManyFromPeer("sign-ins");
+    if (!sign_ins_.Allow(peer)) return TooManyFromPeer("sign-ins");
     std::string why;
-    if (auto user = LoggedInUser(*request, why)) {
+    if (auto user = LoggedInUser(request, why)) {
       call.SetUser(*user);
-      SignIn(*user, *reply);
+      SignIn(*user, reply);
     } else {
-      reply->set_success(false);
+      reply.set_success(false);
       call.Refuse(why);
     }
     return grpc::Status::OK;

@@ -1,6 +1,6 @@
 // The server as it faces the open internet: TLS, identities hashed at rest, the session cap,
-// per-peer limits, floods of health watchers and password sign-ins, health while the store is
-// down and back, and the metrics page.
+// per-peer limits, floods of health watchers and password sign-ins, sign-ins cut off by a stop,
+// health while the store is down and back, and the metrics page.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -259,14 +259,43 @@ TEST(ServerLimitsTest, AFloodOfPasswordSignInsIsTurnedAwayWhilePlayersAreServed)
     });
   }
   while (started.load() < kFlood) std::this_thread::yield();
-  // The hashes that run keep a few cores busy and the server starts a thread for each caller it
-  // takes on (slow under a sanitizer), so the player's call is given longer than during the
-  // other floods. What this checks is that it is answered at all: when waiting checks held the
-  // server's threads it was refused at once with "Server Threadpool Exhausted".
+  // The hashes that run keep a few cores busy (slow under a sanitizer), so the player's call is
+  // given longer than during the other floods. What this checks is that it is answered at all:
+  // when waiting checks held the server's threads it was refused at once with "Server
+  // Threadpool Exhausted".
   const auto echo = EchoWithin(LoopbackChannel(server.endpoint()), std::chrono::seconds(30));
   EXPECT_TRUE(echo.ok()) << echo.error_message();
   for (auto& caller : flood) caller.join();
   EXPECT_GT(busy.load(), 0) << "the password queue is bounded";
+}
+
+TEST(ServerLimitsTest, SignInsStillRunningWhenTheServerStopsAreAllAnswered) {
+  BackendStorage storage(kSqlite);
+  TestServer server(storage.address());
+  server.RegisterGoogle("g-signing-in-at-the-stop");
+  constexpr int kCallers = 64;
+  std::atomic<int> started{0};
+  std::atomic<int> answered{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back([&] {
+      GameServerAuth::LoginRequest login;
+      login.set_authtype(GameServerAuth::AUTH_TYPE_GOOGLE);
+      login.set_google_id("g-signing-in-at-the-stop");
+      ++started;
+      for (int call = 0; call < 20; ++call) {
+        grpc::Status status;
+        Invoke(*server.auth, &GameAuthServices::Stub::Login, login, &status);
+        // Signed in, cut off by the stop, or refused once the server is gone: never left hanging.
+        if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED) return;
+      }
+      ++answered;
+    });
+  }
+  while (started.load() < kCallers) std::this_thread::yield();
+  server.server().Shutdown(std::chrono::milliseconds(100));
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(answered.load(), kCallers);
 }
 
 // ---- health and storage ----

@@ -224,11 +224,13 @@ std::unique_ptr<RunningServer> RunningServer::Start(const ServerConfig& config, 
   std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>> interceptors;
   interceptors.push_back(std::make_unique<MalformedRequestInterceptorFactory>());
   builder.experimental().SetInterceptorCreators(std::move(interceptors));
+  auto sign_in_queue = builder.AddCompletionQueue();
   server->server_ = builder.BuildAndStart();
   if (!server->server_ || server->port_ == 0) {
     throw std::runtime_error("cannot listen on " + config.listen +
                              " (address in use or not local?)");
   }
+  server->auth_->Start(std::move(sign_in_queue));
   server->monitor_ = std::thread([raw = server.get()] { raw->RunMonitor(); });
   LogNotice("server", limits);
   if (server->metrics_) {
@@ -261,6 +263,7 @@ void RunningServer::Shutdown(std::chrono::milliseconds grace) {
     health_->Shutdown();
     server_->Shutdown(std::chrono::system_clock::now() + grace);
     server_->Wait();
+    auth_->Stop();  // sign-ins still running are answered before the store closes
   }
   if (monitor_.joinable()) monitor_.join();
   server_.reset();

@@ -28,33 +28,33 @@ class MalformedRequestInterceptor final : public grpc::experimental::Interceptor
     if (methods->QueryInterceptionHookPoint(InterceptionHookPoints::PRE_SEND_STATUS)) {
       const grpc::Status status = methods->GetSendStatus();
       if (IsDecodeFailure(status)) {
-        methods->ModifySendStatus(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT,
-                                               "request is not a valid message for " + method_));
-        LogDecodeFailure();
+        methods->ModifySendStatus(UndecodableRequest(
+            method_,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+                .count()));
       }
     }
     methods->Proceed();
   }
 
  private:
-  void LogDecodeFailure() const {
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-            .count();
-    char timing[32];
-    std::snprintf(timing, sizeof timing, "%.2f", ms);
-    // The path is "/Service/Method"; log it without the package like the handlers do.
-    std::string method = method_;
-    if (auto dot = method.find('.'); dot != std::string::npos) method = method.substr(dot + 1);
-    LogInfo("call", method + " user=- status=INVALID_ARGUMENT ms=" + timing +
-                        " refused=\"request does not decode\"");
-  }
-
   std::string method_;
   std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace
+
+grpc::Status UndecodableRequest(const std::string& method, double ms) {
+  char timing[32];
+  std::snprintf(timing, sizeof timing, "%.2f", ms);
+  // The path is "/Service/Method"; log it without the package like the handlers do.
+  std::string logged = method;
+  if (auto dot = logged.find('.'); dot != std::string::npos) logged = logged.substr(dot + 1);
+  LogInfo("call", logged + " user=- status=INVALID_ARGUMENT ms=" + timing +
+                      " refused=\"request does not decode\"");
+  return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT,
+                      "request is not a valid message for " + method);
+}
 
 grpc::experimental::Interceptor* MalformedRequestInterceptorFactory::CreateServerInterceptor(
     grpc::experimental::ServerRpcInfo* info) {

@@ -4,7 +4,13 @@
 
 #include <grpcpp/support/server_interceptor.h>
 
+#include <string>
+
 namespace prismdrop::server {
+
+// The answer to a request that does not decode as `method`'s ("/package.Service/Method"), logged
+// as a call that took `ms`; for handlers that decode their requests themselves.
+grpc::Status UndecodableRequest(const std::string& method, double ms);
 
 class MalformedRequestInterceptorFactory final
     : public grpc::experimental::ServerInterceptorFactoryInterface {
