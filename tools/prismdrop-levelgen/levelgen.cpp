@@ -105,6 +105,11 @@ std::string ReadLine(const std::string& key, std::istringstream& words, Request&
     if (f) (key == "winrate" ? r.winRate : r.tolerance) = *f;
     return f ? "" : key + " is a fraction (0.7) or a percentage (70%)";
   }
+  if (key == "seed") {
+    const auto n = engine::ParseWholeNumber<uint64_t>(one);
+    if (n) r.seed = *n;
+    return n ? "" : "seed is a whole number";
+  }
   if (key == "runs") {
     const auto n = WholeInRange(one, 1, 5000);
     if (n) r.runs = *n;
@@ -155,8 +160,11 @@ bool InShape(const Request& q, const Folded& f, int cut) {
       return f.c >= 2 + cut % 2 || f.r >= 2 + cut % 2;
     case Shape::Corners:
       return f.c + f.r >= 1 + cut % 2;
-    case Shape::Ring:
-      return f.c < f.halfC - cut % 2 || f.r < f.halfR - cut % 2;
+    case Shape::Ring: {
+      // A hole of 3 or 5 cells across in the middle, as large as leaves a ring 3 cells wide.
+      const int reach = std::max(0, std::min(1 + cut % 2, std::min(f.halfC, f.halfR) - 3));
+      return f.c < f.halfC - reach || f.r < f.halfR - reach;
+    }
   }
   return true;
 }
@@ -252,7 +260,8 @@ void MakeGoals(const Request& q, std::mt19937_64& rng, Draft& d) {
       for (const Cell& c : row) layers += c.floor == 2 ? 1 : c.floor == 5 ? 2 : 0;
     d.goals = {Goal(Target::BLOCKS, layers, 0)};
   } else {
-    d.goals = {Goal(Target::SCORE, cells / 10 * 100, 0)};
+    // Thirty points a cell: high enough that the limit, not the goal, sets how hard it is.
+    d.goals = {Goal(Target::SCORE, cells * 30 / 100 * 100, 0)};
   }
 }
 

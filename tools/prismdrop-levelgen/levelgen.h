@@ -27,6 +27,7 @@ struct Request {
   double winRate = 0.7;
   double tolerance = 0.05;
   int runs = 40;
+  uint64_t seed = 1;  // picks the layout and the goals; the same seed gives the same level
 };
 
 // Reads a request (`key value` lines, `#` comments); nothing with `error` naming the line.

@@ -47,6 +47,7 @@ TEST(LevelgenRequestTest, RefusesWhatDoesNotRead) {
       {"colours 9\n", "colours is 3 to 6"},
       {"winrate 1.5\n", "winrate is a fraction"},
       {"runs 0\n", "runs is 1 to"},
+      {"seed -1\n", "seed is a whole number"},
       {"speed 3\n", "unknown key \"speed\""},
   };
   for (const auto& [text, problem] : cases) {

@@ -3,6 +3,7 @@
 //   prismdrop-levelgen [--assets DIR] [--seed S] REQUEST.txt LEVEL.txt TARGETS.json
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/command_flags.h"
@@ -34,14 +35,15 @@ bool Write(const std::string& path, const std::string& text) {
 using namespace prismdrop;
 
 int main(int argc, char** argv) {
-  uint64_t seed = 1;
+  std::optional<uint64_t> seed;  // the request's own seed unless the command line names one
   std::vector<std::string> files;
   engine::CommandFlags flags(argc, argv);
   std::string text;
   while (flags.More()) {
     if (flags.Text("--assets", text)) {
       engine::Resources::SetRoot(text);
-    } else if (flags.Number("--seed", seed)) {
+    } else if (uint64_t s = 0; flags.Number("--seed", s)) {
+      seed = s;
     } else if (flags.Plain(text)) {
       files.push_back(text);
     } else {
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     std::cerr << "prismdrop-levelgen: " << files[0] << ": " << error << "\n";
     return 2;
   }
-  const auto level = levelgen::Generate(*request, seed, log, error);
+  const auto level = levelgen::Generate(*request, seed.value_or(request->seed), log, error);
   std::cerr << log;
   if (!level) {
     std::cerr << "prismdrop-levelgen: " << error << "\n";
