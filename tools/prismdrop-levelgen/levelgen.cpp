@@ -28,6 +28,11 @@ const std::map<std::string, Obstacle> kObstacles = {{"wire", Obstacle::Wire},
                                                     {"solid", Obstacle::Solid},
                                                     {"indestructible", Obstacle::Indestructible},
                                                     {"thriving", Obstacle::Thriving}};
+std::string ObstacleName(Obstacle o) {
+  for (const auto& [name, obstacle] : kObstacles)
+    if (obstacle == o) return name;
+  return "?";
+}
 const std::map<std::string, Shape> kShapes = {{"full", Shape::Full},
                                               {"diamond", Shape::Diamond},
                                               {"cross", Shape::Cross},
@@ -214,6 +219,18 @@ Grid Layout(const Request& q, std::mt19937_64& rng) {
   return g;
 }
 
+// The first obstacle asked for that found no cell in the layout (its pattern fell on cells taken
+// by the goal's blocks or by other obstacles), or nothing when every one has a place.
+std::optional<Obstacle> MissingObstacle(const Request& q, const Grid& g) {
+  for (const Obstacle o : q.obstacles) {
+    bool placed = false;
+    for (const auto& row : g)
+      for (const Cell& c : row) placed = placed || (c.floor != 0 && c.obstacle == ObstacleCode(o));
+    if (!placed) return o;
+  }
+  return std::nullopt;
+}
+
 int Cells(const Grid& g) {
   int n = 0;
   for (const auto& row : g)
@@ -352,12 +369,16 @@ std::optional<Request> ParseRequest(const std::string& text, std::string& error)
 std::optional<Level> Generate(const Request& q, uint64_t seed, std::string& log,
                               std::string& error) {
   std::mt19937_64 rng(seed);
-  constexpr int kLayouts = 4;
+  constexpr int kLayouts = 8;
   const int lowest = q.timed ? 20 : 5, highest = q.timed ? 300 : 99;
   for (int attempt = 1; attempt <= kLayouts; ++attempt) {
     Draft d;
     d.grid = Layout(q, rng);
     MakeGoals(q, rng, d);
+    if (const auto missing = MissingObstacle(q, d.grid)) {
+      log += "layout " + std::to_string(attempt) + ": no cell for " + ObstacleName(*missing) + "\n";
+      continue;
+    }
     const int scoreGoal = q.goal == Target::SCORE ? d.goals[0].targetCount : 0;
     d.stars = StarsFrom({}, scoreGoal);
     // The win rate grows with the limit: halve the range until it is near enough.
@@ -394,7 +415,7 @@ std::optional<Level> Generate(const Request& q, uint64_t seed, std::string& log,
     if (level.starlessWins == 0) return level;
   }
   error = "no layout of " + std::to_string(kLayouts) +
-          " passed the level check with a limit near the win rate asked";
+          " placed every obstacle and passed the level check with a limit near the win rate asked";
   return std::nullopt;
 }
 

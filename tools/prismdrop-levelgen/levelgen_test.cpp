@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,28 @@ TEST_P(LevelgenGoalTest, MakesATunedLevelAndTheSameOneAgain) {
 
 INSTANTIATE_TEST_SUITE_P(EveryGoal, LevelgenGoalTest,
                          ::testing::Values("score", "collect", "ingredient", "blocks"));
+
+// The second digit of some cell of the level's board rows is `code`.
+bool HasObstacle(const std::string& level, char code) {
+  std::istringstream lines(level);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || std::isupper(static_cast<unsigned char>(line[0]))) continue;
+    std::istringstream cells(line);
+    for (std::string cell; cells >> cell;)
+      if (cell.size() == 2 && cell[0] != '0' && cell[1] == code) return true;
+  }
+  return false;
+}
+
+TEST(LevelgenObstacleTest, EveryObstacleAskedForGetsCells) {
+  std::string error, log;
+  const auto request = levelgen::ParseRequest(Request("every_obstacle"), error);
+  ASSERT_TRUE(request) << error;
+  const auto level = levelgen::Generate(*request, request->seed, log, error);
+  ASSERT_TRUE(level) << error << "\n" << log;
+  for (const char code : {'3', '4', '6', '7'})
+    EXPECT_TRUE(HasObstacle(level->text, code)) << code << "\n" << level->text << log;
+}
 
 TEST(LevelgenRequestTest, RefusesWhatDoesNotRead) {
   const std::pair<const char*, const char*> cases[] = {
