@@ -190,6 +190,8 @@ std::string ComparisonJson(const ModeComparison& c) {
   j["fastWinRate"] = c.fast.winRate;
   j["avgStars"] = c.normal.avgStars;
   j["fastAvgStars"] = c.fast.avgStars;
+  j["avgScore"] = c.normal.avgScore;
+  j["fastAvgScore"] = c.fast.avgScore;
   j["levelsPerCpuSecond"] = c.normal.levelsPerCpuSecond;
   j["fastLevelsPerCpuSecond"] = c.fast.levelsPerCpuSecond;
   j["noise"] = Rounded(c.noise, 3);
