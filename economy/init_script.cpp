@@ -264,6 +264,7 @@ void InitScript::ResetProcessValues() {
   Instance.reset();
   Lifes = 0;
   purchaseInFlight_ = false;
+  usesDuringPurchase_.clear();
   Gems = 0;
   RestLifeTimer = 0.0f;
   DateOfExit.clear();

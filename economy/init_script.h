@@ -122,6 +122,11 @@ class InitScript : public engine::Component, public LevelListener {
  private:
   static inline int Lifes = 0;
   static inline bool purchaseInFlight_ = false;
+  // Boosts used while a purchase waited for its answer, uploaded after it.
+  static inline std::vector<BoostType> usesDuringPurchase_;
+  // One boost of a counted kind taken from the session (none at 0, logged).
+  static void TakeBoost(BoostType boostType);
+  static void UploadUsesDuringPurchase(bool tookServersRecord);
 
   // Uploads the record a purchase proposes; see SpendGems.
   static bool Purchase(const User::GameInfo& record, PurchaseDone onDone);

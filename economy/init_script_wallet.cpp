@@ -114,6 +114,7 @@ bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
       [onDone, wait = PlayerWait::Begin()](const CallResult<User::UpdateUserDataReply>& answer) {
         purchaseInFlight_ = false;
         const bool bought = PurchaseAnswered(answer);
+        UploadUsesDuringPurchase(answer.ok());
         if (onDone) onDone(bought);
       });
   return true;
@@ -145,14 +146,37 @@ bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count, Purcha
 // Using a counted boost at 0 would wrap its unsigned counter; it stays at 0 (logged). A boost
 // the player owns is used at once and never waits on the server: the use stays on the device
 // when the upload fails (logged), and the next upload that reaches the server carries it.
+// A use while a purchase waits for its answer is uploaded after that answer: an upload built now
+// would not hold the purchase, and the server would refuse it as a change against the record
+// the purchase makes.
 void InitScript::SpendBoost(BoostType boostType) {
-  if (uint32_t* counter = BoostCounter(boostType)) {
-    if (*counter > 0) {
-      --*counter;
-    } else {
-      engine::LogWarning("ECONOMY: used a ", BoostTypeName(boostType), " boost with none owned");
-    }
+  TakeBoost(boostType);
+  OfflineSession::StoreRecord();
+  if (purchaseInFlight_) {
+    usesDuringPurchase_.push_back(boostType);
+    return;
   }
+  ReportAndUpload();
+}
+
+void InitScript::TakeBoost(BoostType boostType) {
+  uint32_t* counter = BoostCounter(boostType);
+  if (!counter) return;
+  if (*counter > 0) {
+    --*counter;
+  } else {
+    engine::LogWarning("ECONOMY: used a ", BoostTypeName(boostType), " boost with none owned");
+  }
+}
+
+// After a purchase's answer: the uses made meanwhile are taken again from the server's record
+// the session now holds (a failed call left the session as it was, uses included), then told.
+void InitScript::UploadUsesDuringPurchase(bool tookServersRecord) {
+  if (usesDuringPurchase_.empty()) return;
+  if (tookServersRecord) {
+    for (BoostType use : usesDuringPurchase_) TakeBoost(use);
+  }
+  usesDuringPurchase_.clear();
   OfflineSession::StoreRecord();
   ReportAndUpload();
 }

@@ -809,6 +809,41 @@ TEST_F(ShopTest, APurchaseOnItsWayKeepsTheShopOpenAndASecondTapChargesNothingMor
 
 namespace {
 
+// A boost used while a purchase waits for its answer stays used: it is told to the server after
+// the purchase, on top of the record the purchase made, so neither is lost.
+TEST_F(ShopTest, ABoostUsedWhileAPurchaseWaitsIsToldAfterItAndBothCount) {
+  LoadWithLevelPopup();
+  SetGems(100);
+  GamState::Item_ColorfulBomb = 1;
+  Shop().SetBoost(BoostType::Stripes);
+  Object("CanvasGlobal/BoostShop")->SetActive(true);
+  SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost1/Count", "x3");
+  SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost1/Price", "40");
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  server().UpdateUserData.answer = [released](const User::UpdateUserDataReq& request,
+                                              User::UpdateUserDataReply* reply) {
+    released.wait();
+    reply->set_success(true);
+    reply->set_coin_a(request.coin_a());
+    reply->set_item_a(request.item_a());
+    reply->set_item_b(request.item_b());
+    return grpc::Status::OK;
+  };
+  Object("CanvasGlobal/BoostShop/Image/BuyBoost1")->GetComponent<engine::Button>()->Press();
+  InitScript::Instance->SpendBoost(BoostType::Colorful_bomb);
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 0u) << "used at once";
+  release.set_value();
+  AnswerCalls();
+  ASSERT_EQ(Uploads(), 2u);
+  EXPECT_EQ(GamState::G_Gems, 60u);
+  EXPECT_EQ(GamState::Item_Stripes, 3u);
+  EXPECT_EQ(GamState::Item_ColorfulBomb, 0u);
+  EXPECT_EQ(LastUpload().item_a(), 0u) << "the use, after the purchase";
+  EXPECT_EQ(LastUpload().item_b(), 3u);
+  EXPECT_EQ(LastUpload().coin_a(), 60u);
+}
+
 // Offline nothing can be bought: the boost and life shops say they need the server and their
 // offers cannot be pressed; a tap that gets through anyway only says so. Online again, the line
 // goes and the offers work.
