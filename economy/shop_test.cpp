@@ -769,6 +769,23 @@ TEST_F(ShopTest, APurchaseTheServerRefusesDeliversNothingAndShowsItsRecord) {
 
 namespace {
 
+// The server takes every upload but holds its answer until the returned promise is set.
+std::promise<void> HoldUploadAnswers(testing_server::FakeGameServer& server) {
+  std::promise<void> release;
+  server.UpdateUserData.answer = [released = release.get_future().share()](
+                                     const User::UpdateUserDataReq& request,
+                                     User::UpdateUserDataReply* reply) {
+    released.wait();
+    reply->set_success(true);
+    reply->set_coin_a(request.coin_a());
+    reply->set_item_a(request.item_a());
+    reply->set_item_b(request.item_b());
+    reply->set_item_c(request.item_c());
+    return grpc::Status::OK;
+  };
+  return release;
+}
+
 // While the server has not answered a purchase, the shop stays open and shows the counters as
 // they were; a second tap meanwhile buys nothing more, so the player is charged once.
 TEST_F(ShopTest, APurchaseOnItsWayKeepsTheShopOpenAndASecondTapChargesNothingMore) {
@@ -776,16 +793,7 @@ TEST_F(ShopTest, APurchaseOnItsWayKeepsTheShopOpenAndASecondTapChargesNothingMor
   SetGems(100);
   Shop().SetBoost(BoostType::Stripes);
   Object("CanvasGlobal/BoostShop")->SetActive(true);
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  server().UpdateUserData.answer = [released](const User::UpdateUserDataReq& request,
-                                              User::UpdateUserDataReply* reply) {
-    released.wait();
-    reply->set_success(true);
-    reply->set_coin_a(request.coin_a());
-    reply->set_item_b(request.item_b());
-    return grpc::Status::OK;
-  };
+  std::promise<void> release = HoldUploadAnswers(server());
   const auto tap = [this] {
     Object("CanvasGlobal/BoostShop/Image/BuyBoost1")->GetComponent<engine::Button>()->Press();
   };
@@ -819,17 +827,7 @@ TEST_F(ShopTest, ABoostUsedWhileAPurchaseWaitsIsToldAfterItAndBothCount) {
   Object("CanvasGlobal/BoostShop")->SetActive(true);
   SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost1/Count", "x3");
   SetTextAt("CanvasGlobal/BoostShop/Image/BuyBoost1/Price", "40");
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  server().UpdateUserData.answer = [released](const User::UpdateUserDataReq& request,
-                                              User::UpdateUserDataReply* reply) {
-    released.wait();
-    reply->set_success(true);
-    reply->set_coin_a(request.coin_a());
-    reply->set_item_a(request.item_a());
-    reply->set_item_b(request.item_b());
-    return grpc::Status::OK;
-  };
+  std::promise<void> release = HoldUploadAnswers(server());
   Object("CanvasGlobal/BoostShop/Image/BuyBoost1")->GetComponent<engine::Button>()->Press();
   InitScript::Instance->SpendBoost(BoostType::Colorful_bomb);
   EXPECT_EQ(GamState::Item_ColorfulBomb, 0u) << "used at once";
