@@ -8,7 +8,7 @@
 // during the call as short as without one, well within the 16.7 ms of a frame at 60 frames a
 // second.
 //
-//   build/bin/call_frame_times [--delay-ms 5000] [--no-spinner]
+//   build/bin/call_frame_times [--delay-ms 5000] [--no-spinner] [--screenshot FILE.png]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +81,7 @@ void AnswerSlowly(testing_server::FakeGameServer& server, std::chrono::milliseco
   server.GetUserInfo.reply.mutable_data()->mutable_info_data()->set_coin_a(30);
 }
 
-int Run(std::chrono::milliseconds delay, bool spinner) {
+int Run(std::chrono::milliseconds delay, bool spinner, const std::string& shot) {
   engine::testing::TestWorld world;
   world.EnableDisplay({540, 960});
   RegisterGameLayerComponents(engine::ComponentRegistry::Instance());
@@ -115,7 +115,10 @@ int Run(std::chrono::milliseconds delay, bool spinner) {
     const double ms = PacedFrame(world);
     const bool answered = !engine::Settings::GetString(kUserIdKey, "").empty();
     (answered ? handling : waiting).push_back(ms);
-    if (!spinnerSeen && WaitSpinner::shown()) spinnerFirstMs = ms;
+    if (!spinnerSeen && WaitSpinner::shown()) {
+      spinnerFirstMs = ms;
+      if (!shot.empty()) world.SavePng(shot);
+    }
     spinnerSeen = spinnerSeen || WaitSpinner::shown();
   }
   const double opening = handling.empty() ? 0.0 : handling.back();
@@ -138,14 +141,16 @@ int Run(std::chrono::milliseconds delay, bool spinner) {
 int main(int argc, char** argv) {
   long long delayMs = 5000;
   bool spinner = true;
+  std::string shot;  // a PNG of the first frame that shows the spinner
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--delay-ms" && i + 1 < argc) delayMs = std::atoll(argv[++i]);
     if (flag == "--no-spinner") spinner = false;
+    if (flag == "--screenshot" && i + 1 < argc) shot = argv[++i];
   }
   if (delayMs < 0) {
     std::fprintf(stderr, "call_frame_times: --delay-ms must not be negative\n");
     return 2;
   }
-  return prismdrop::Run(std::chrono::milliseconds(delayMs), spinner);
+  return prismdrop::Run(std::chrono::milliseconds(delayMs), spinner, shot);
 }
