@@ -58,8 +58,8 @@ engine::GameObject* OfflineLine(engine::GameObject& panel) {
   engine::GameObject* line = engine::GameObject::Create("Offline", card);
   auto* rect = line->AddComponent<engine::RectTransform>();
   rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
-  rect->anchoredPosition = {0.0f, -40.0f};
-  rect->sizeDelta = {440.0f, 60.0f};
+  rect->anchoredPosition = {0.0f, -55.0f};  // below the card, three lines at most
+  rect->sizeDelta = {460.0f, 90.0f};
   auto* text = line->AddComponent<engine::Text>();
   text->text = kShopNeedsConnectionText;
   text->fontSize = 22.0f;
