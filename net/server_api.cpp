@@ -28,6 +28,9 @@ std::string MessageJson(const google::protobuf::Message& message) {
 
 namespace {
 
+// The channel's wait before it tries to connect again after a failure: first and longest, ms.
+constexpr std::pair<int, int> kReconnectWaitMs{250, 2000};
+
 void LogReply(const char* label, const google::protobuf::Message& reply) {
   engine::Log(std::string(label) + MessageJson(reply));
 }
@@ -91,7 +94,12 @@ void ServerApi::Init() {
     options.pem_root_certs = caPem_;  // empty: the system's roots
     credentials = grpc::SslCredentials(options);
   }
-  _channel = grpc::CreateChannel(_url, credentials);
+  // gRPC waits longer after each failed connection, up to two minutes, and fails calls at once
+  // meanwhile; a phone that is back on the network should reach the server within seconds.
+  grpc::ChannelArguments arguments;
+  arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, kReconnectWaitMs.first);
+  arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, kReconnectWaitMs.second);
+  _channel = grpc::CreateCustomChannel(_url, credentials, arguments);
   _echoClient = GameServer::EchoServices::NewStub(_channel);
   _authClient = GameServer::GameAuthServices::NewStub(_channel);
   _gamePlayClient = GameServer::GamePlayServices::NewStub(_channel);

@@ -38,11 +38,10 @@ using ::testing::IsEmpty;
 constexpr const char* kToken = "session-token-91c2";
 constexpr const char* kPlatformId = "0123456789abcdef0123456789abcdef";
 
-class SignInTest : public SessionFixture {
+class SignInTest : public StartScreenFixture {
  protected:
   void SetUp() override {
-    SessionFixture::SetUp();
-    MakeStartScreen();
+    StartScreenFixture::SetUp();
     for (auto* reply : {&server.Register.reply, &server.Login.reply}) {
       reply->set_success(true);
       reply->set_user_id("user-77");
@@ -60,18 +59,6 @@ class SignInTest : public SessionFixture {
     server.GetUserRankList.reply.mutable_user_rank()->set_total_count(31);
     UseServerAt(server.address());
   }
-  void UseServerAt(const std::string& address) {
-    ServerSettings settings;
-    settings.endpoint = address;
-    api = std::make_unique<ServerApi>(settings);
-  }
-  // The play button with its hidden "Loading" child; opening the scene "game" destroys them.
-  void MakeStartScreen() {
-    button = engine::GameObject::Create("Play");
-    loading = engine::GameObject::Create("Loading", button);
-    loading->SetActive(false);
-    engine::GameObject::Create("Label", button)->AddComponent<engine::Text>()->text = "Play";
-  }
   // The server takes level results only with the session token, as the real one does.
   void ReportsNeedTheSessionToken() {
     server.SetStageInfo.answer = [](const User::SetStageInfoReq& request,
@@ -88,30 +75,9 @@ class SignInTest : public SessionFixture {
       if (request.token() == kToken) stages.push_back(request.stage_num());
     return stages;
   }
-  // What the play button says it does next.
-  std::string Label() const {
-    const engine::GameObject* label = button ? button->FindChild("Label") : nullptr;
-    return label ? label->GetComponent<engine::Text>()->text : std::string();
-  }
-  bool LoadingShown() const {
-    const engine::GameObject* shown = loading.get();
-    return shown != nullptr && shown->activeSelf();
-  }
-  void PlatformSignedIn() { AndroidAPI::isLogIn = true, AndroidAPI::ID = kPlatformId; }
-  // Presses play as the button would: through the engine's handler boundary, and handles the
-  // answers of the calls the press made (they come on later frames in the game).
-  bool Press() {
-    const bool handled =
-        engine::RunGuarded([&] { SignInSequence::Play(*button); },
-                           [] { return std::string("StartPlayButton.Play on \"Play\""); });
-    AnswerCalls();
-    return handled;
-  }
+  static void PlatformSignedIn() { StartScreenFixture::PlatformSignedIn(kPlatformId); }
 
   testing_server::FakeGameServer server;
-  std::unique_ptr<ServerApi> api;
-  engine::ObjectRef button;
-  engine::ObjectRef loading;
 };
 
 TEST_F(SignInTest, PlayBeforeThePlatformAnsweredDoesNothing) {

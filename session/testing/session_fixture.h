@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "common/gam_state.h"
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
+#include "engine/graphics/text.h"
 #include "engine/testing/test_world.h"
 #include "net/game_messages.h"
 #include "net/server_api.h"
@@ -105,6 +108,62 @@ class SessionFixture : public ::testing::Test {
 
  protected:
   engine::LogCapture& log = world_.log();
+};
+
+// The session fixture with the start screen's play button and a facade: what the sign-in
+// sequence needs, for tests against the fake server and against the real one.
+class StartScreenFixture : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    MakeStartScreen();
+  }
+  void TearDown() override {
+    api.reset();
+    SessionFixture::TearDown();
+  }
+  // A facade for the server at `address` (a new start of the game: a channel of its own).
+  void UseServerAt(const std::string& address,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    api.reset();
+    ServerSettings settings;
+    settings.endpoint = address;
+    settings.deadline = deadline;
+    api = std::make_unique<ServerApi>(settings);
+  }
+  // The play button with its hidden "Loading" child; opening the scene "game" destroys them.
+  void MakeStartScreen() {
+    button = engine::GameObject::Create("Play");
+    loading = engine::GameObject::Create("Loading", button);
+    loading->SetActive(false);
+    engine::GameObject::Create("Label", button)->AddComponent<engine::Text>()->text = "Play";
+  }
+  // What the play button says it does next.
+  std::string Label() const {
+    const engine::GameObject* label = button ? button->FindChild("Label") : nullptr;
+    return label ? label->GetComponent<engine::Text>()->text : std::string();
+  }
+  bool LoadingShown() const {
+    const engine::GameObject* shown = loading.get();
+    return shown != nullptr && shown->activeSelf();
+  }
+  static void PlatformSignedIn(const std::string& platformId) {
+    AndroidAPI::isLogIn = true;
+    AndroidAPI::ID = platformId;
+  }
+  // Presses play as the button would: through the engine's handler boundary, and handles the
+  // answers of the calls the press made (they come on later frames in the game).
+  bool Press() {
+    const bool handled =
+        engine::RunGuarded([&] { SignInSequence::Play(*button); },
+                           [] { return std::string("StartPlayButton.Play on \"Play\""); });
+    AnswerCalls();
+    return handled;
+  }
+
+  std::unique_ptr<ServerApi> api;
+  engine::ObjectRef button;
+  engine::ObjectRef loading;
 };
 
 }  // namespace prismdrop

@@ -1,0 +1,168 @@
+// The start screen and the level report on a real network: the real game server (in-process, on
+// SQLite, with a clock the test moves) behind the tests' fault proxy on loopback, which answers
+// nothing, refuses every connection or loses a reply after the server carried the call out.
+// Each flow runs over the faults a phone meets for it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/gam_state.h"
+#include "engine/core/settings.h"
+#include "net/server_api.h"
+#include "net/testing/fault_proxy.h"
+#include "net/testing/reachability.h"
+#include "server/testing/server_harness.h"
+#include "session/offline_session.h"
+#include "session/pending_stage_results.h"
+#include "session/sign_in_sequence.h"
+#include "session/testing/session_fixture.h"
+#include "ui/notice.h"
+
+namespace prismdrop {
+namespace {
+
+using prismdrop::server::testing::ScoreEarning;
+using prismdrop::server::testing::TempDir;
+using prismdrop::server::testing::TestServer;
+using testing_server::Fault;
+using testing_server::FaultName;
+using testing_server::FaultProxy;
+
+constexpr const char* kPlatformId = "5f0e1d2c3b4a59687766554433221100";
+// Short enough that a server answering nothing fails a call soon, long enough for a sanitizer
+// build on a busy machine.
+constexpr std::chrono::milliseconds kDeadline{2000};
+// The faults a server that is away shows: refused connections, or silence until the deadline.
+constexpr Fault kOutages[] = {Fault::kRefuse, Fault::kDrop};
+
+class NetworkFaultsTest : public StartScreenFixture {
+ protected:
+  void SetUp() override {
+    StartScreenFixture::SetUp();
+    server = std::make_unique<TestServer>("sqlite:" + serverDir.path() + "/server.sqlite");
+    proxy = std::make_unique<FaultProxy>(server->endpoint());
+    PlatformSignedIn(kPlatformId);
+    NewStart();
+  }
+  void TearDown() override {
+    StartScreenFixture::TearDown();
+    proxy.reset();
+    server.reset();
+  }
+
+  // A new start of the game: the session as a new process has it, a facade of its own towards
+  // the proxy and a fresh start screen. The device keeps its settings.
+  void NewStart() {
+    GamState::Reset();
+    GamState::BuildStateTable();
+    OfflineSession::Reset();
+    UseServerAt(proxy->endpoint(), kDeadline);
+    MakeStartScreen();
+  }
+  // The first start of the game on this device, with the server reachable.
+  void FirstSignIn() {
+    ASSERT_TRUE(Press());
+    ASSERT_EQ(ActiveOrPendingScene(), "game");
+    ASSERT_FALSE(OfflineSession::active());
+  }
+  prismdrop::server::UserId Player() const {
+    return std::stoll(engine::Settings::GetString(kUserIdKey, "0"));
+  }
+  // The server's best stars of `stage` for this device's player (0: no result).
+  uint32_t ServerStars(uint32_t stage) const {
+    for (const auto& record : server->store().ListStages(Player())) {
+      if (record.stage == stage) return record.best_stars;
+    }
+    return 0;
+  }
+  // Reports a won level as the level-complete popup does; false when the report failed.
+  static bool ReportWin(uint32_t stage, uint32_t stars) {
+    GamState::setState(GamState::StateNumber("S_RESULT"));
+    try {
+      GamState::checkResult(stage, ScoreEarning(stage, stars), stars);
+      return true;
+    } catch (const ServerError&) {
+      return false;
+    }
+  }
+
+  TempDir serverDir;
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<FaultProxy> proxy;
+};
+
+// The outages, one run of the fixture each.
+class OutageTest : public NetworkFaultsTest, public ::testing::WithParamInterface<Fault> {};
+
+INSTANTIATE_TEST_SUITE_P(Outages, OutageTest, ::testing::ValuesIn(kOutages),
+                         [](const auto& test) { return std::string(FaultName(test.param)); });
+
+TEST_P(OutageTest, AFirstSignInWithNoServerSaysSoAndRetryWorksOnceItIsUp) {
+  proxy->Set(GetParam());
+  EXPECT_TRUE(Press());
+  EXPECT_EQ(Notice::CurrentText(), kCantReachServerNotice);
+  EXPECT_EQ(Label(), "Retry");
+  EXPECT_EQ(engine::Settings::GetString(kUserIdKey), "");
+  EXPECT_NE(ActiveOrPendingScene(), "game");
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  ASSERT_TRUE(Press());
+  EXPECT_NE(engine::Settings::GetString(kUserIdKey), "");
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+  EXPECT_EQ(GamState::G_Gems, server->store().GetEconomy(Player()).coin_a);
+}
+
+// After a first sign-in the game plays with the server away from the start; a level won then is
+// on the server once a later start reaches it.
+TEST_P(OutageTest, PlayWithTheServerDownFromTheStartAndTheResultArrivesLater) {
+  FirstSignIn();
+  const uint32_t gems = GamState::G_Gems;
+  NewStart();
+  proxy->Set(GetParam());
+  ASSERT_TRUE(Press());
+  EXPECT_TRUE(OfflineSession::active());
+  EXPECT_EQ(ActiveOrPendingScene(), "game");
+  EXPECT_EQ(GamState::G_Gems, gems) << "the stored record";
+  EXPECT_FALSE(ReportWin(1, 2));
+  EXPECT_EQ(ServerStars(1), 0u);
+
+  NewStart();
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(Press());
+  EXPECT_FALSE(OfflineSession::active());
+  EXPECT_EQ(ServerStars(1), 2u);
+  EXPECT_TRUE(LoadPendingStageResults().empty());
+}
+
+// The server carried the report out but its reply never arrived: the result stays queued and is
+// sent again at the next sign-in, where the server takes it as the change it already has.
+TEST_F(NetworkFaultsTest, ALevelWhoseReplyWasLostIsOnTheServerOnce) {
+  FirstSignIn();
+  proxy->Set(Fault::kCutMidCall);
+  EXPECT_FALSE(ReportWin(1, 3));
+  EXPECT_EQ(proxy->cutReplies(), 1);
+  EXPECT_EQ(ServerStars(1), 3u) << "carried out before the reply was lost";
+  ASSERT_EQ(LoadPendingStageResults().size(), 1u);
+
+  NewStart();
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(Press());
+  EXPECT_TRUE(LoadPendingStageResults().empty());
+  EXPECT_EQ(ServerStars(1), 3u);
+  EXPECT_EQ(server->store().GetProgress(Player()).stages_cleared, 1u);
+}
+
+// A session the server no longer accepts (expired) is renewed on the call that met it: the
+// report reaches the server and the player is told nothing.
+TEST_F(NetworkFaultsTest, AnExpiredSessionRenewsWithoutThePlayerNoticing) {
+  FirstSignIn();
+  ASSERT_EQ(Notice::CurrentText(), "");
+  server->Advance(31LL * prismdrop::server::testing::kDayMicros);  // past the token lifetime
+  EXPECT_TRUE(ReportWin(1, 1));
+  EXPECT_EQ(ServerStars(1), 1u);
+  EXPECT_EQ(Notice::CurrentText(), "");
+  EXPECT_TRUE(log.Contains("signing in again"));
+}
+
+}  // namespace
+}  // namespace prismdrop

@@ -1,0 +1,111 @@
+// Purchases during an outage, against the real game server (in-process, on SQLite) behind the
+// tests' fault proxy: whether the connection is refused or the server answers nothing, the
+// wallet charges nothing, the server's record and ledger are unchanged and the player is told;
+// once the server is back the same purchase goes through.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/gam_state.h"
+#include "economy/init_script.h"
+#include "economy/testing/economy_fixture.h"
+#include "net/server_api.h"
+#include "net/testing/fault_proxy.h"
+#include "net/testing/reachability.h"
+#include "server/testing/server_harness.h"
+#include "ui/notice.h"
+
+namespace prismdrop {
+namespace {
+
+using prismdrop::server::testing::TempDir;
+using prismdrop::server::testing::TestServer;
+using testing_server::Fault;
+using testing_server::FaultName;
+using testing_server::FaultProxy;
+
+struct Purchase {
+  const char* name;
+  std::function<bool(InitScript&)> buy;
+};
+
+const Purchase kPurchases[] = {
+    {"stripes", [](InitScript& wallet) { return wallet.BuyBoost(BoostType::Stripes, 15, 1); }},
+    {"life_refill", [](InitScript& wallet) { return wallet.SpendGems(12); }},
+};
+
+struct Case {
+  Fault fault;
+  const Purchase* purchase;
+};
+
+class PurchaseFaultsTest : public EconomyTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    server = std::make_unique<TestServer>("sqlite:" + serverDir.path() + "/server.sqlite");
+    proxy = std::make_unique<FaultProxy>(server->endpoint());
+    ServerSettings settings;
+    settings.endpoint = proxy->endpoint();
+    settings.deadline = std::chrono::milliseconds(2000);
+    api = std::make_unique<ServerApi>(settings);
+    api->Init();
+    const auto reply = api->Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "g-outage", "");
+    ASSERT_TRUE(reply.success());
+    player = std::stoll(reply.user_id());
+    GamState::setUserData(api->GetUserInfo(), false);
+  }
+  void TearDown() override {
+    api.reset();
+    proxy.reset();
+    server.reset();
+    EconomyTest::TearDown();
+  }
+  void ExpectSessionHoldsTheServersRecord() {
+    const prismdrop::server::Economy record = server->store().GetEconomy(player);
+    EXPECT_EQ(GamState::G_Gems, record.coin_a);
+    EXPECT_EQ(GamState::Item_Stripes, record.item_b);
+  }
+
+  TempDir serverDir;
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<FaultProxy> proxy;
+  std::unique_ptr<ServerApi> api;
+  prismdrop::server::UserId player = 0;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Fault fault : {Fault::kRefuse, Fault::kDrop}) {
+    for (const Purchase& purchase : kPurchases) cases.push_back({fault, &purchase});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, PurchaseFaultsTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& test) {
+                           return std::string(FaultName(test.param.fault)) + "_" +
+                                  test.param.purchase->name;
+                         });
+
+TEST_P(PurchaseFaultsTest, APurchaseDuringAnOutageChargesNothingAndSaysSo) {
+  InitScript& wallet = LoadGame();
+  const auto ledger = server->store().ListLedger(player).size();
+  const uint32_t gems = GamState::G_Gems;
+  proxy->Set(GetParam().fault);
+  EXPECT_FALSE(GetParam().purchase->buy(wallet));
+  EXPECT_EQ(Notice::CurrentText(), kNothingChargedNotice);
+  EXPECT_EQ(GamState::G_Gems, gems);
+  EXPECT_EQ(GamState::Item_Stripes, 0u);
+  EXPECT_EQ(server->store().ListLedger(player).size(), ledger) << "nothing reached the record";
+  ExpectSessionHoldsTheServersRecord();
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  EXPECT_TRUE(GetParam().purchase->buy(wallet));
+  EXPECT_LT(GamState::G_Gems, gems);
+  ExpectSessionHoldsTheServersRecord();
+}
+
+}  // namespace
+}  // namespace prismdrop
