@@ -416,9 +416,11 @@ User::GetAchievementReply ServerApi::GetAchievement() {
 
 ServerApi::Exchange<User::SetStageInfoReply> ServerApi::SetStageInfoCall(uint32_t stageNum,
                                                                          uint32_t score,
-                                                                         uint32_t starCount) {
+                                                                         uint32_t starCount,
+                                                                         uint64_t changeId) {
   User::SetStageInfoReq request;
   request.set_token(Token());
+  request.set_change_id(changeId);
   request.set_stage_num(stageNum);
   request.set_score(score);
   request.set_star_count(starCount);
@@ -428,8 +430,8 @@ ServerApi::Exchange<User::SetStageInfoReply> ServerApi::SetStageInfoCall(uint32_
 }
 
 User::SetStageInfoReply ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score,
-                                                uint32_t starCount) {
-  auto reply = Run(SetStageInfoCall(stageNum, score, starCount));
+                                                uint32_t starCount, uint64_t changeId) {
+  auto reply = Run(SetStageInfoCall(stageNum, score, starCount, changeId));
   if (reply.success()) {
     GetMissionInfo();
     GetUserRankList();
@@ -438,14 +440,16 @@ User::SetStageInfoReply ServerApi::SetStageInfo(uint32_t stageNum, uint32_t scor
 }
 
 void ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
-                             OnAnswer<User::SetStageInfoReply> onAnswer) {
-  StartThenRefresh(SetStageInfoCall(stageNum, score, starCount), true, std::move(onAnswer));
+                             uint64_t changeId, OnAnswer<User::SetStageInfoReply> onAnswer) {
+  StartThenRefresh(SetStageInfoCall(stageNum, score, starCount, changeId), true,
+                   std::move(onAnswer));
 }
 
 ServerApi::Exchange<User::UpdateUserDataReply> ServerApi::UpdateUserDataCall(
-    const User::GameInfo& record) {
+    const User::GameInfo& record, uint64_t changeId) {
   User::UpdateUserDataReq request;
   request.set_token(Token());
+  request.set_change_id(changeId);
   request.set_play_count(record.play_count());
   request.set_coin_a(record.coin_a());
   request.set_coin_b(kCoinB);
@@ -464,8 +468,8 @@ ServerApi::Exchange<User::UpdateUserDataReply> ServerApi::UpdateUserDataCall(
                  });
 }
 
-User::UpdateUserDataReply ServerApi::UpdateUserData() {
-  return Run(UpdateUserDataCall(SessionRecord()));
+User::UpdateUserDataReply ServerApi::UpdateUserData(uint64_t changeId) {
+  return Run(UpdateUserDataCall(SessionRecord(), changeId));
 }
 
 void ServerApi::UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer) {
@@ -475,6 +479,10 @@ void ServerApi::UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer) {
 void ServerApi::UpdateUserData(const User::GameInfo& record,
                                OnAnswer<User::UpdateUserDataReply> onAnswer) {
   Start(UpdateUserDataCall(record), std::move(onAnswer));
+}
+
+void ServerApi::UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer) {
+  Start(UpdateUserDataCall(SessionRecord(), changeId), std::move(onAnswer));
 }
 
 User::SetAchievementReply ServerApi::SetAchievement(int32_t achievementId, bool isDone) {

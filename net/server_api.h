@@ -94,9 +94,12 @@ class ServerApi {
   User::GetUserInfoReply GetUserInfo();
   User::GetUserRankListReply GetUserRankList();
   User::GetAchievementReply GetAchievement();
-  User::SetStageInfoReply SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount);
+  // `changeId` (0: none) marks a queued change, which the server applies once however often it
+  // is sent (SetStageInfo and UpdateUserData).
+  User::SetStageInfoReply SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
+                                       uint64_t changeId = 0);
   ::GameMission::GetMissionInfoReply GetMissionInfo();
-  User::UpdateUserDataReply UpdateUserData();
+  User::UpdateUserDataReply UpdateUserData(uint64_t changeId = 0);
   User::SetAchievementReply SetAchievement(int32_t achievementId, bool isDone);
   // Named after its reply; the server method is GetDailyReward.
   User::GetDailyRewardReply GetDailyRewardReply();
@@ -124,7 +127,7 @@ class ServerApi {
              OnAnswer<GameServerAuth::GameServerAuthReply> onAnswer);
   void GetUserInfo(OnAnswer<User::GetUserInfoReply> onAnswer);
   void GetUserRankList(OnAnswer<User::GetUserRankListReply> onAnswer);
-  void SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
+  void SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount, uint64_t changeId,
                     OnAnswer<User::SetStageInfoReply> onAnswer);
   void GetMissionInfo(OnAnswer<::GameMission::GetMissionInfoReply> onAnswer);
   void UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer);
@@ -132,6 +135,8 @@ class ServerApi {
   // counters: a purchase proposes the record it would make, and the session takes the server's
   // record from the reply, so nothing is delivered before the server accepted it.
   void UpdateUserData(const User::GameInfo& record, OnAnswer<User::UpdateUserDataReply> onAnswer);
+  // The session's record with a change id (a queued boost use).
+  void UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer);
   void GetDailyRewardReply(OnAnswer<User::GetDailyRewardReply> onAnswer);
   void GetMissionDailyLoginReward(
       OnAnswer<::GameMission::GetMissionDailyLoginRewardReply> onAnswer);
@@ -205,8 +210,9 @@ class ServerApi {
       const std::string& facebookId, const std::string& googleId, const std::string& appleId);
   Exchange<GameServerAuth::GameServerAuthReply> LoginCall(GameServerAuth::LoginRequest request);
   Exchange<User::SetStageInfoReply> SetStageInfoCall(uint32_t stageNum, uint32_t score,
-                                                     uint32_t starCount);
-  Exchange<User::UpdateUserDataReply> UpdateUserDataCall(const User::GameInfo& record);
+                                                     uint32_t starCount, uint64_t changeId);
+  Exchange<User::UpdateUserDataReply> UpdateUserDataCall(const User::GameInfo& record,
+                                                         uint64_t changeId = 0);
   Exchange<User::GetUserInfoReply> GetUserInfoCall();
   Exchange<User::GetUserRankListReply> GetUserRankListCall();
   Exchange<::GameMission::GetMissionInfoReply> GetMissionInfoCall();

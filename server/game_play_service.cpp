@@ -111,7 +111,9 @@ grpc::Status GamePlayService::SetStageInfo(grpc::ServerContext*,
       reply->set_success(false);
       return grpc::Status::OK;
     }
-    store.RecordStageResult(id, stage, request->score(), request->star_count(), context_.Now());
+    const StageOutcome outcome = store.RecordStageResult(
+        id, stage, request->score(), request->star_count(), context_.Now(), request->change_id());
+    if (outcome.repeated) call.Repeated();
     reply->set_success(true);
     return grpc::Status::OK;
   });
@@ -184,7 +186,8 @@ grpc::Status GamePlayService::UpdateUserData(grpc::ServerContext*,
     Store& store = context_.store();
     const EconomyUpdate update =
         store.ApplyEconomyUpload(id, TokenHash(request->token()), UploadedEconomy(*request), rule,
-                                 "update_user_data", context_.Now());
+                                 "update_user_data", context_.Now(), request->change_id());
+    if (update.repeated) call.Repeated();
     if (!update.applied) {
       call.Refuse(verdict == EconomyVerdict::kAccepted ? "the change does not fit the stored record"
                                                        : EconomyVerdictText(verdict));

@@ -29,6 +29,10 @@ namespace {
 
 // Expired sessions are swept at start and then this often.
 constexpr auto kSweepPeriod = std::chrono::hours(1);
+// How long the ids of applied changes are kept: a client sends a change again at its next
+// sign-in after a lost reply, so within days; a device away longer than this may count a
+// resent boost use twice.
+constexpr UnixMicros kAppliedChangeLifetime = 90LL * 24 * 3600 * 1000000;
 // How often the store is probed for health, and the live sessions counted for the metrics.
 constexpr auto kProbePeriod = std::chrono::seconds(1);
 constexpr int kProbesPerSessionCount = 30;
@@ -297,6 +301,13 @@ void RunningServer::SweepSessions() {
     if (removed > 0) LogInfo("server", "removed " + std::to_string(removed) + " expired sessions");
   } catch (const StoreError& error) {
     LogWarn("storage", std::string("sweeping expired sessions failed: ") + error.what());
+  }
+  try {
+    const auto removed =
+        store_->DeleteAppliedChangesBefore(context_->Now() - kAppliedChangeLifetime);
+    if (removed > 0) LogInfo("server", "forgot " + std::to_string(removed) + " old change ids");
+  } catch (const StoreError& error) {
+    LogWarn("storage", std::string("sweeping old change ids failed: ") + error.what());
   }
 }
 

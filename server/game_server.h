@@ -51,9 +51,10 @@ class RunningServer {
  private:
   RunningServer() = default;
   // Looks every second whether the store answers (health follows it), counts the live sessions
-  // for the metrics page and sweeps expired sessions at start and every hour.
+  // for the metrics page and sweeps expired sessions and old change ids at start and every hour.
   void RunMonitor();
   void ProbeStore();
+  // Deletes expired sessions and the ids of changes applied more than 90 days ago.
   void SweepSessions();
 
   std::unique_ptr<Store> store_;

@@ -75,6 +75,7 @@ CallScope::~CallScope() {
   line += " ms=";
   line += timing;
   if (!refused_.empty()) line += " refused=\"" + refused_ + "\"";
+  if (repeated_) line += " change=repeated";
   LogInfo("call", line);
 }
 

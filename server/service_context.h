@@ -65,6 +65,8 @@ class CallScope {
   // Marks an answer with `success` false; `why` is a fixed text of ours, never request data.
   // Counted on the metrics page by method and reason.
   void Refuse(std::string_view why);
+  // Marks an answer to a change whose id was applied before: nothing was done again.
+  void Repeated() { repeated_ = true; }
   void Finish(const grpc::Status& status) { status_ = status; }
 
  private:
@@ -72,6 +74,7 @@ class CallScope {
   std::chrono::steady_clock::time_point start_;
   UserId user_ = 0;
   std::string refused_;
+  bool repeated_ = false;
   grpc::Status status_;
 };
 

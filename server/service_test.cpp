@@ -19,8 +19,10 @@ class ServiceTest : public ::testing::TestWithParam<const char*> {
   ::User::GetUserInfoReply UserInfo(const std::string& token) {
     return Invoke(*server_.play, &Play::GetUserInfo, WithToken<::User::GetUserInfoReq>(token));
   }
-  bool SetStage(const std::string& token, uint32_t stage, uint32_t score, uint32_t stars) {
+  bool SetStage(const std::string& token, uint32_t stage, uint32_t score, uint32_t stars,
+                uint64_t change = 0) {
     ::User::SetStageInfoReq request;
+    request.set_change_id(change);
     request.set_token(token);
     request.set_stage_num(stage);
     request.set_score(score);
@@ -32,9 +34,10 @@ class ServiceTest : public ::testing::TestWithParam<const char*> {
                   WithToken<::User::GetUserRankListReq>(token));
   }
   ::User::UpdateUserDataReply Upload(const std::string& token, uint32_t gems, uint32_t bombs,
-                                     uint32_t stripes, uint32_t packages) {
+                                     uint32_t stripes, uint32_t packages, uint64_t change = 0) {
     // The game's upload: its own counters and the constants it sends for the others.
     ::User::UpdateUserDataReq request;
+    request.set_change_id(change);
     request.set_token(token);
     request.set_play_count(999);
     request.set_coin_a(gems);
@@ -393,6 +396,29 @@ TEST_P(ServiceTest, TwoDevicesKeepEachOthersPurchases) {
   EXPECT_FALSE(overused.success());
   EXPECT_EQ(overused.coin_a(), 20u);
   EXPECT_EQ(overused.item_a(), 2u);
+}
+
+// A queued change sent again after its reply was lost: the client signs in anew, reads the
+// record (which holds the change already) and sends the change with the same id. The server
+// answers it as applied and does not apply it twice.
+TEST_P(ServiceTest, AChangeSentAgainWithItsIdCountsOnce) {
+  const std::string token = server_.NewPlayerToken("g-resend");
+  ASSERT_TRUE(Upload(token, 15, 0, 1, 0).success());  // two stripes at 15 gems each
+  ASSERT_TRUE(Upload(token, 0, 0, 2, 0).success());
+  ASSERT_TRUE(Upload(token, 0, 0, 1, 0, 41).success());  // uses one, id 41; the reply is lost
+  const std::string renewed = server_.RegisterGoogle("g-resend").token();
+  ASSERT_EQ(UserInfo(renewed).data().info_data().item_b(), 1u);
+  // The client's queue still holds the use: it sends the record less one stripe again.
+  const auto resent = Upload(renewed, 0, 0, 0, 0, 41);
+  EXPECT_TRUE(resent.success());
+  EXPECT_EQ(resent.item_b(), 1u) << "one stripe used, not two";
+  EXPECT_EQ(Upload(renewed, 0, 0, 0, 0, 43).item_b(), 0u) << "a new use with a new id";
+
+  EXPECT_TRUE(SetStage(renewed, 1, ScoreEarning(1, 2), 2, 42));
+  EXPECT_TRUE(SetStage(renewed, 1, ScoreEarning(1, 3), 3, 42)) << "answered, not applied";
+  EXPECT_EQ(UserInfo(renewed).data().stagelist(0).star_count(), 2u);
+  EXPECT_TRUE(SetStage(renewed, 1, ScoreEarning(1, 3), 3)) << "without an id: as it comes";
+  EXPECT_EQ(UserInfo(renewed).data().stagelist(0).star_count(), 3u);
 }
 
 TEST_P(ServiceTest, Achievements) {

@@ -6,6 +6,7 @@
 #include "common/gam_state.h"
 #include "engine/core/log.h"
 #include "net/server_api.h"
+#include "session/change_id.h"
 #include "session/pending_stage_results.h"
 
 namespace prismdrop {
@@ -31,7 +32,7 @@ void SendOldest(ServerApi& api, PendingResultsDone onDone) {
     return;
   }
   const StageResult oldest = pending.front();
-  api.SetStageInfo(oldest.stage, oldest.score, oldest.star,
+  api.SetStageInfo(oldest.stage, oldest.score, oldest.star, oldest.changeId,
                    [&api, oldest, onDone](const CallResult<User::SetStageInfoReply>& answer) {
                      // The server took the result also when a refresh chained to the report
                      // failed afterwards.
@@ -56,7 +57,7 @@ void SendPendingStageResults(ServerApi& api, PendingResultsDone onDone) {
 void GamState::checkResult(uint32_t stage, uint32_t score, uint32_t star) {
   engine::Log("checkResult", stage, "/", score, "/", star, "/");
   std::vector<StageResult> pending = LoadPendingStageResults();
-  MergeStageResult(pending, {stage, score, star});
+  MergeStageResult(pending, {stage, score, star, NewChangeId()});
   StorePendingStageResults(pending);
   nextState();
   if (ServerApi::Instance == nullptr) {

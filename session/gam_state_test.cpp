@@ -17,6 +17,7 @@ namespace prismdrop {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
 
 class GamStateTest : public SessionFixture {};
 
@@ -241,7 +242,8 @@ TEST_F(CheckResultTest, AFailedReportIsLoggedKeepsTheResultAndStillLeavesTheResu
   AnswerCalls();
   EXPECT_TRUE(log.Contains("the level result stays queued"));
   EXPECT_EQ(GamState::getState(), 1);
-  EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "12/3450/3");
+  EXPECT_THAT(engine::Settings::GetString(kPendingStageResultsKey),
+              MatchesRegex("12/3450/3/[0-9]+"));
   EXPECT_TRUE(SavedSettingsContain(kPendingStageResultsKey));
 
   // The next report, with the server back, sends the kept result first.
@@ -286,16 +288,29 @@ TEST_F(CheckResultTest, KeptResultsOfOneLevelMergeToTheBest) {
   GamState::checkResult(8, 100, 1);
   AnswerCalls();
   EXPECT_TRUE(log.Contains("the level result stays queued"));
-  EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "7/900/3;8/100/1");
+  EXPECT_THAT(engine::Settings::GetString(kPendingStageResultsKey),
+              MatchesRegex("7/900/3/[0-9]+;8/100/1/[0-9]+"));
 }
 
 TEST(PendingStageResults, TextFormRoundTripsAndSkipsMalformedEntries) {
   std::vector<std::string> errors;
-  const auto results = ParseStageResults("12/3450/3;;x/1/2;13/4294967295/1;5/1;7/2/3/4", &errors);
-  EXPECT_THAT(results, ElementsAre(StageResult{12, 3450, 3}, StageResult{13, 4294967295u, 1}));
-  EXPECT_EQ(errors.size(), 3u);
-  EXPECT_EQ(FormatStageResults(results), "12/3450/3;13/4294967295/1");
+  const auto results = ParseStageResults(
+      "12/3450/3;;x/1/2;13/4294967295/1;5/1;7/2/3/18446744073709551615;9/1/1/0;9/1/1/2/3", &errors);
+  EXPECT_THAT(results, ElementsAre(StageResult{12, 3450, 3}, StageResult{13, 4294967295u, 1},
+                                   StageResult{7, 2, 3, 18446744073709551615u}));
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_EQ(FormatStageResults(results), "12/3450/3;13/4294967295/1;7/2/3/18446744073709551615");
   EXPECT_TRUE(ParseStageResults("", &errors).empty());
+}
+
+// A kept result that a later one improves takes the later one's change id: the server may hold
+// the kept change already and would answer it as applied without the better values.
+TEST(PendingStageResults, AnImprovedResultTakesTheNewChangeId) {
+  std::vector<StageResult> results{{4, 500, 2, 11}};
+  MergeStageResult(results, {4, 400, 2, 12});
+  EXPECT_THAT(results, ElementsAre(StageResult{4, 500, 2, 11})) << "no better: kept as it was";
+  MergeStageResult(results, {4, 400, 3, 13});
+  EXPECT_THAT(results, ElementsAre(StageResult{4, 500, 3, 13}));
 }
 
 }  // namespace

@@ -12,19 +12,30 @@ namespace prismdrop {
 
 namespace {
 
-bool ParseCount(std::string_view text, uint32_t* out) {
-  const std::optional<uint32_t> count = engine::ParseWholeNumber<uint32_t>(text);
+template <class Number>
+bool ParseCount(std::string_view text, Number* out) {
+  const std::optional<Number> count = engine::ParseWholeNumber<Number>(text);
   if (count) *out = *count;
   return count.has_value();
 }
 
+// The entry's parts between '/': three, or four with the change id.
+std::vector<std::string_view> Parts(std::string_view entry) {
+  std::vector<std::string_view> parts;
+  for (size_t slash = entry.find('/'); slash != std::string_view::npos; slash = entry.find('/')) {
+    parts.push_back(entry.substr(0, slash));
+    entry.remove_prefix(slash + 1);
+  }
+  parts.push_back(entry);
+  return parts;
+}
+
 bool ParseEntry(std::string_view entry, StageResult* out) {
-  const size_t first = entry.find('/');
-  const size_t second = first == std::string_view::npos ? first : entry.find('/', first + 1);
-  if (second == std::string_view::npos) return false;
-  return ParseCount(entry.substr(0, first), &out->stage) &&
-         ParseCount(entry.substr(first + 1, second - first - 1), &out->score) &&
-         ParseCount(entry.substr(second + 1), &out->star);
+  const std::vector<std::string_view> parts = Parts(entry);
+  if (parts.size() != 3 && parts.size() != 4) return false;
+  return ParseCount(parts[0], &out->stage) && ParseCount(parts[1], &out->score) &&
+         ParseCount(parts[2], &out->star) &&
+         (parts.size() == 3 || (ParseCount(parts[3], &out->changeId) && out->changeId != 0));
 }
 
 }  // namespace
@@ -53,6 +64,7 @@ std::string FormatStageResults(const std::vector<StageResult>& results) {
   for (size_t i = 0; i < results.size(); ++i) {
     if (i > 0) out << ';';
     out << results[i].stage << '/' << results[i].score << '/' << results[i].star;
+    if (results[i].changeId != 0) out << '/' << results[i].changeId;
   }
   return out.str();
 }
@@ -60,8 +72,10 @@ std::string FormatStageResults(const std::vector<StageResult>& results) {
 void MergeStageResult(std::vector<StageResult>& results, const StageResult& result) {
   for (StageResult& kept : results) {
     if (kept.stage == result.stage) {
+      if (result.score <= kept.score && result.star <= kept.star) return;
       kept.score = std::max(kept.score, result.score);
       kept.star = std::max(kept.star, result.star);
+      kept.changeId = result.changeId;
       return;
     }
   }

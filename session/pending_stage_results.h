@@ -1,5 +1,6 @@
 // Level results that did not reach the game server (the call failed), kept in the stored
-// settings until a later report succeeds, so a won level is never lost for the server.
+// settings until a later report succeeds, so a won level is never lost for the server. Each
+// carries its change id, so that a result whose reply was lost counts once when sent again.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,16 @@
 
 namespace prismdrop {
 
-// Stored-settings key (text) of the results waiting to be sent: "stage/score/stars" entries
-// separated by ';', for example "12/3450/3;13/800/1".
+// Stored-settings key (text) of the results waiting to be sent: "stage/score/stars/change id"
+// entries separated by ';', for example "12/3450/3/81985529216486895;13/800/1/42". An entry
+// without its fourth part (kept before results had ids) is sent without an id.
 inline constexpr const char* kPendingStageResultsKey = "PendingStageResults";
 
 struct StageResult {
   uint32_t stage = 0;
   uint32_t score = 0;
   uint32_t star = 0;
+  uint64_t changeId = 0;  // 0: none
   bool operator==(const StageResult&) const = default;
 };
 
@@ -28,7 +31,8 @@ std::vector<StageResult> ParseStageResults(const std::string& text,
                                            std::vector<std::string>* errors);
 std::string FormatStageResults(const std::vector<StageResult>& results);
 // Adds `result`; an entry of the same stage keeps the better score and the better stars, since
-// the server keeps a level's best anyway.
+// the server keeps a level's best anyway. When that raises what the entry holds, the entry takes
+// `result`'s change id: the server may hold the entry's old change already.
 void MergeStageResult(std::vector<StageResult>& results, const StageResult& result);
 
 // The waiting results in the stored settings (malformed entries logged and dropped).

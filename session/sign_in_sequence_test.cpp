@@ -34,6 +34,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 
 constexpr const char* kToken = "session-token-91c2";
 constexpr const char* kPlatformId = "0123456789abcdef0123456789abcdef";
@@ -249,7 +250,7 @@ TEST_F(SignInTest, AReturningDeviceWithTheServerDownPlaysOfflineAndSendsItsResul
   GamState::checkResult(5, 900, 2);
   AnswerCalls();
   EXPECT_TRUE(log.Contains("the level result stays queued"));
-  EXPECT_EQ(engine::Settings::GetString(kPendingStageResultsKey), "5/900/2");
+  EXPECT_THAT(engine::Settings::GetString(kPendingStageResultsKey), MatchesRegex("5/900/2/[0-9]+"));
 
   server.Login.status = grpc::Status::OK;
   MakeStartScreen();

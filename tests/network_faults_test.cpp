@@ -5,11 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "common/gam_state.h"
 #include "engine/core/settings.h"
 #include "net/server_api.h"
 #include "net/testing/fault_proxy.h"
 #include "net/testing/reachability.h"
+#include "server/server_log.h"
 #include "server/testing/server_harness.h"
 #include "session/offline_session.h"
 #include "session/pending_stage_results.h"
@@ -134,9 +138,38 @@ TEST_P(OutageTest, PlayWithTheServerDownFromTheStartAndTheResultArrivesLater) {
   EXPECT_TRUE(LoadPendingStageResults().empty());
 }
 
+// The server's call log lines, while the object lives.
+class ServerCallLines {
+ public:
+  ServerCallLines() {
+    prismdrop::server::ServerLog::SetLevel(prismdrop::server::LogLevel::kInfo);
+    prismdrop::server::ServerLog::SetSink([this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    });
+  }
+  ~ServerCallLines() {
+    prismdrop::server::ServerLog::SetSink({});
+    prismdrop::server::ServerLog::SetLevel(prismdrop::server::LogLevel::kWarn);
+  }
+  // Lines that contain every one of `parts`.
+  int Count(std::initializer_list<const char*> parts) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& line) {
+      return std::all_of(parts.begin(), parts.end(),
+                         [&](const char* part) { return line.find(part) != std::string::npos; });
+    }));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 // The server carried the report out but its reply never arrived: the result stays queued and is
-// sent again at the next sign-in, where the server takes it as the change it already has.
+// sent again at the next sign-in, where the server answers it as the change it already has.
 TEST_F(NetworkFaultsTest, ALevelWhoseReplyWasLostIsOnTheServerOnce) {
+  const ServerCallLines calls;
   FirstSignIn();
   proxy->Set(Fault::kCutMidCall);
   EXPECT_FALSE(ReportWin(1, 3));
@@ -150,6 +183,8 @@ TEST_F(NetworkFaultsTest, ALevelWhoseReplyWasLostIsOnTheServerOnce) {
   EXPECT_TRUE(LoadPendingStageResults().empty());
   EXPECT_EQ(ServerStars(1), 3u);
   EXPECT_EQ(server->store().GetProgress(Player()).stages_cleared, 1u);
+  EXPECT_EQ(calls.Count({"SetStageInfo", "status=OK"}), 2);
+  EXPECT_EQ(calls.Count({"SetStageInfo", "change=repeated"}), 1) << "applied once, answered twice";
 }
 
 // A session the server no longer accepts (expired) is renewed on the call that met it: the

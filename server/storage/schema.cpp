@@ -150,6 +150,19 @@ ALTER TABLE sessions ADD COLUMN base_item_d BIGINT;
 ALTER TABLE sessions ADD COLUMN base_item_e BIGINT;
 )sql";
 
+// Version 4: the ids of the changes a client sent with one (queued level results and boost
+// uses), per player, so that a change sent again after a lost reply is not applied twice. Old ids
+// are deleted by the time they were applied at.
+constexpr const char* kAppliedChanges = R"sql(
+CREATE TABLE applied_changes (
+  user_id BIGINT NOT NULL REFERENCES users (id),
+  change_id BIGINT NOT NULL,
+  applied_at BIGINT NOT NULL,
+  PRIMARY KEY (user_id, change_id)
+){without_rowid};
+CREATE INDEX applied_changes_by_time ON applied_changes (applied_at);
+)sql";
+
 std::string ForDialect(std::string script, Dialect dialect) {
   const Dialectal& words = dialect == Dialect::kSqlite ? kSqliteWords : kPostgresWords;
   const auto fill = [&script](std::string_view word, std::string_view with) {
@@ -167,6 +180,7 @@ constexpr std::array kMigrations{
     Migration{kInitialSchema, nullptr},
     Migration{kSessionIdsAndHashedPlatformIds, HashPlatformIds},
     Migration{kSessionBases, nullptr},
+    Migration{kAppliedChanges, nullptr},
 };
 
 constexpr const char* kVersionTable =

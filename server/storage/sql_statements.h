@@ -174,6 +174,14 @@ inline constexpr Statement kSetSessionBase{
     "UPDATE sessions SET base_coin_a = $2, base_coin_b = $3, base_item_a = $4, base_item_b = $5, "
     "base_item_c = $6, base_item_d = $7, base_item_e = $8 WHERE token_hash = $1"};
 
+// ---- the ids of changes already applied (ids from 70 on) ----
+inline constexpr Statement kFindAppliedChange{
+    70, "SELECT 1 FROM applied_changes WHERE user_id = $1 AND change_id = $2"};
+inline constexpr Statement kInsertAppliedChange{
+    71, "INSERT INTO applied_changes (user_id, change_id, applied_at) VALUES ($1, $2, $3)"};
+inline constexpr Statement kDeleteAppliedChangesBefore{
+    72, "DELETE FROM applied_changes WHERE applied_at < $1"};
+
 #undef PRISMDROP_BASE_COLUMNS
 #undef PRISMDROP_USER_COLUMNS
 #undef PRISMDROP_ECONOMY_COLUMNS

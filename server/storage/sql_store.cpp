@@ -116,6 +116,17 @@ std::optional<Economy> WithChange(const Economy& stored, const Economy& base,
   return changed;
 }
 
+bool AppliedBefore(SqlConnection& connection, UserId user, ChangeId change) {
+  if (change == kNoChange) return false;
+  return !connection.Run(sql::kFindAppliedChange, {user, static_cast<std::int64_t>(change)})
+              .empty();
+}
+
+void KeepChange(SqlConnection& connection, UserId user, ChangeId change, UnixMicros now) {
+  if (change == kNoChange) return;
+  connection.Run(sql::kInsertAppliedChange, {user, static_cast<std::int64_t>(change), now});
+}
+
 // ---- the store --------------------------------------------------------------------------------
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, const StoreOptions& options,
@@ -277,21 +288,31 @@ Economy SqlStore::GetEconomy(UserId user) {
 
 EconomyUpdate SqlStore::ApplyEconomyUpload(UserId user, std::string_view session_hash,
                                            const Economy& uploaded, const EconomyRule& rule,
-                                           std::string_view reason, UnixMicros now) {
+                                           std::string_view reason, UnixMicros now,
+                                           ChangeId change) {
   return Transact(TxMode::kWrite, "ApplyEconomyUpload", [&](SqlConnection& c) {
     RequireText(reason, "reason");
     const Economy stored = LockUser(c, user).economy;
     const Economy base = SessionBase(c, session_hash, user).value_or(stored);
     EconomyUpdate update{false, stored};
-    if (rule(base, uploaded)) {
+    if (AppliedBefore(c, user, change)) {
+      update = EconomyUpdate{true, stored, true};
+    } else if (rule(base, uploaded)) {
       if (const auto changed = WithChange(stored, base, uploaded)) {
         WriteEconomy(c, user, stored, *changed, reason, now);
+        KeepChange(c, user, change, now);
         update = EconomyUpdate{true, *changed};
       }
     }
     // The answer carries this record, so the session's next upload is read against it.
     SetSessionBase(c, session_hash, update.record);
     return update;
+  });
+}
+
+std::uint64_t SqlStore::DeleteAppliedChangesBefore(UnixMicros before) {
+  return Transact(TxMode::kWrite, "DeleteAppliedChangesBefore", [&](SqlConnection& c) {
+    return c.Run(sql::kDeleteAppliedChangesBefore, {before}).affected;
   });
 }
 

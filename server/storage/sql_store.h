@@ -45,7 +45,8 @@ class SqlStore final : public Store {
   StoreStats Stats() const override;
 
   StageOutcome RecordStageResult(UserId user, std::uint32_t stage, std::uint32_t score,
-                                 std::uint32_t stars, UnixMicros now) override;
+                                 std::uint32_t stars, UnixMicros now,
+                                 ChangeId change = kNoChange) override;
   std::vector<StageRecord> ListStages(UserId user) override;
   Progress GetProgress(UserId user) override;
   Ranking GetRanking(UserId viewer, std::uint32_t count) override;
@@ -53,7 +54,9 @@ class SqlStore final : public Store {
   Economy GetEconomy(UserId user) override;
   EconomyUpdate ApplyEconomyUpload(UserId user, std::string_view session_hash,
                                    const Economy& uploaded, const EconomyRule& rule,
-                                   std::string_view reason, UnixMicros now) override;
+                                   std::string_view reason, UnixMicros now,
+                                   ChangeId change = kNoChange) override;
+  std::uint64_t DeleteAppliedChangesBefore(UnixMicros before) override;
   std::optional<Economy> SentRecord(std::string_view session_hash) override;
   void RememberSentRecord(std::string_view session_hash, const Economy& sent) override;
   std::vector<LedgerEntry> ListLedger(UserId user) override;

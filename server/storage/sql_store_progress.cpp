@@ -32,13 +32,19 @@ void MoveRankCounts(SqlConnection& c, std::int64_t from, std::int64_t to) {
 }  // namespace
 
 StageOutcome SqlStore::RecordStageResult(UserId user, std::uint32_t stage, std::uint32_t score,
-                                         std::uint32_t stars, UnixMicros now) {
+                                         std::uint32_t stars, UnixMicros now, ChangeId change) {
   return Transact(TxMode::kWrite, "RecordStageResult", [&](SqlConnection& c) {
     StageOutcome outcome;
     outcome.progress = LockUser(c, user).progress;
     const auto existing = c.Run(sql::kSelectStage, {user, std::int64_t{stage}});
     const std::uint32_t old_score = existing.empty() ? 0 : Counter32(existing, 0, 0);
     const std::uint32_t old_stars = existing.empty() ? 0 : Counter32(existing, 0, 1);
+    if (AppliedBefore(c, user, change)) {
+      outcome.best = StageRecord{stage, old_score, old_stars};
+      outcome.repeated = true;
+      return outcome;
+    }
+    KeepChange(c, user, change, now);
     outcome.best = StageRecord{stage, std::max(old_score, score), std::max(old_stars, stars)};
     outcome.improved = existing.empty() || outcome.best.best_score != old_score ||
                        outcome.best.best_stars != old_stars;

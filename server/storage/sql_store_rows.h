@@ -58,6 +58,12 @@ void SetSessionBase(SqlConnection& connection, std::string_view session_hash, co
 std::optional<Economy> WithChange(const Economy& stored, const Economy& base,
                                   const Economy& uploaded);
 
+// Whether the user's changes hold `change` already (never for kNoChange), and keeping a new one
+// (nothing for kNoChange). The caller holds the user's row locked, so two sends of one change
+// are judged one after the other. Ids are stored as the signed 64-bit value of the same bits.
+bool AppliedBefore(SqlConnection& connection, UserId user, ChangeId change);
+void KeepChange(SqlConnection& connection, UserId user, ChangeId change, UnixMicros now);
+
 // Reads an unsigned 32-bit counter; a value outside the range means corrupted data.
 std::uint32_t Counter32(const SqlResult& result, std::size_t row, std::size_t column);
 

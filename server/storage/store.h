@@ -110,7 +110,13 @@ struct StageOutcome {
   StageRecord best;  // the stage's record after this result
   Progress progress;
   bool improved = false;  // the result raised the stage's best stars or best score
+  bool repeated = false;  // its change id was applied before: nothing was done
 };
+
+// A client's id of one change it may send more than once (a queued result or boost use, sent
+// again after a lost reply); kNoChange for a change sent without one, applied as it comes.
+using ChangeId = std::uint64_t;
+inline constexpr ChangeId kNoChange = 0;
 
 struct RankEntry {
   UserId user = 0;
@@ -144,8 +150,9 @@ struct LedgerEntry {
 using EconomyRule = std::function<bool(const Economy& base, const Economy& uploaded)>;
 
 struct EconomyUpdate {
-  bool applied = false;  // false when refused; nothing was changed then
-  Economy record;        // the stored record after the call
+  bool applied = false;   // false when refused; nothing was changed then
+  Economy record;         // the stored record after the call
+  bool repeated = false;  // its change id was applied before: nothing was changed, applied true
 };
 
 struct AchievementRecord {
@@ -218,9 +225,11 @@ class Store {
   virtual StoreStats Stats() const = 0;
 
   // Stage results: keeps the best stars and the best score of each stage separately, and the
-  // star total with the time it last rose.
+  // star total with the time it last rose. A result with a change id the player's changes
+  // already hold changes nothing (`repeated`); a new id is kept with the result.
   virtual StageOutcome RecordStageResult(UserId user, std::uint32_t stage, std::uint32_t score,
-                                         std::uint32_t stars, UnixMicros now) = 0;
+                                         std::uint32_t stars, UnixMicros now,
+                                         ChangeId change = kNoChange) = 0;
   virtual std::vector<StageRecord> ListStages(UserId user) = 0;  // by stage number
   virtual Progress GetProgress(UserId user) = 0;
 
@@ -234,10 +243,16 @@ class Store {
   // `session_hash` (its base) is added to the stored record, if `rule(base, uploaded)` holds and
   // no counter would leave 0 ... 2^32-1; one transaction with one ledger entry per changed
   // counter. Either way the record in the answer becomes the session's base. A session without
-  // a base (or of another user) takes the stored record as its base.
+  // a base (or of another user) takes the stored record as its base. An upload with a change id
+  // the player's changes already hold is answered applied and `repeated` with the stored record,
+  // changing nothing; an applied upload keeps its new id.
   virtual EconomyUpdate ApplyEconomyUpload(UserId user, std::string_view session_hash,
                                            const Economy& uploaded, const EconomyRule& rule,
-                                           std::string_view reason, UnixMicros now) = 0;
+                                           std::string_view reason, UnixMicros now,
+                                           ChangeId change = kNoChange) = 0;
+  // Forgets the change ids applied before `before` (a change is sent again within days, not
+  // months); returns how many.
+  virtual std::uint64_t DeleteAppliedChangesBefore(UnixMicros before) = 0;
   // The record last sent to a session (set at its creation to the player's record), or empty
   // for an unknown session.
   virtual std::optional<Economy> SentRecord(std::string_view session_hash) = 0;

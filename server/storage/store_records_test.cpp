@@ -218,6 +218,45 @@ TYPED_TEST(StoreRecordsTest, AnUploadIsTheChangeFromTheSessionsBaseAndLedgersEac
   EXPECT_LT(entries[1].id, entries[2].id);
 }
 
+// A change sent again with its id (after a lost reply) is answered as applied and changes
+// nothing; ids belong to their player; an upload that was refused keeps no id; old ids go.
+TYPED_TEST(StoreRecordsTest, AChangeSentAgainWithItsIdIsAppliedOnce) {
+  Store& store = *this->store_;
+  const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 100, .item_b = 2});
+  const UserId other = this->NewPlayer("g-2", Economy{.coin_a = 100, .item_b = 2});
+  store.CreateSession("s-1", user, this->kNow + 1000);
+  const EconomyRule any = [](const Economy&, const Economy&) { return true; };
+  const EconomyRule none = [](const Economy&, const Economy&) { return false; };
+  const ChangeId use = 0xFEDCBA9876543210ULL;  // past 2^63: stored by its bits
+  const auto upload = [&](UserId who, const Economy& uploaded, const EconomyRule& rule) {
+    return store.ApplyEconomyUpload(who, "", uploaded, rule, "update_user_data", this->kNow, use);
+  };
+
+  EXPECT_FALSE(upload(user, Economy{.coin_a = 100, .item_b = 1}, none).applied);
+  const EconomyUpdate first = upload(user, Economy{.coin_a = 100, .item_b = 1}, any);
+  EXPECT_TRUE(first.applied);
+  EXPECT_FALSE(first.repeated);
+  // Sent again from a record that already holds the use: answered, nothing changed.
+  const EconomyUpdate again = upload(user, Economy{.coin_a = 100, .item_b = 0}, any);
+  EXPECT_TRUE(again.applied);
+  EXPECT_TRUE(again.repeated);
+  EXPECT_EQ(again.record, (Economy{.coin_a = 100, .item_b = 1}));
+  EXPECT_EQ(store.GetEconomy(user).item_b, 1u);
+  EXPECT_FALSE(upload(other, Economy{.coin_a = 100, .item_b = 1}, any).repeated);
+
+  const StageOutcome result = store.RecordStageResult(user, 1, 500, 2, this->kNow, 7);
+  EXPECT_FALSE(result.repeated);
+  const StageOutcome resent = store.RecordStageResult(user, 1, 900, 3, this->kNow, 7);
+  EXPECT_TRUE(resent.repeated);
+  EXPECT_EQ(resent.best, (StageRecord{1, 500, 2}));
+  EXPECT_THAT(store.ListStages(user), ElementsAre(StageRecord{1, 500, 2}));
+  EXPECT_FALSE(store.RecordStageResult(user, 1, 600, 2, this->kNow).repeated) << "no id";
+
+  EXPECT_EQ(store.DeleteAppliedChangesBefore(this->kNow), 0u);
+  EXPECT_EQ(store.DeleteAppliedChangesBefore(this->kNow + 1), 3u);
+  EXPECT_FALSE(store.RecordStageResult(user, 1, 900, 3, this->kNow + 2, 7).repeated);
+}
+
 TYPED_TEST(StoreRecordsTest, TheRecordSentToASessionIsKeptUntilTheNextOne) {
   Store& store = *this->store_;
   const UserId user = this->NewPlayer("g-1", Economy{.coin_a = 5});
