@@ -139,8 +139,9 @@ std::string FaultProxy::endpoint() const {
 
 void FaultProxy::Set(Fault fault, std::chrono::milliseconds delay) {
   delayMs_ = delay.count();
-  fault_ = fault;
-  CloseAll();
+  const Fault was = fault_.exchange(fault);
+  // Dropped bytes leave a connection's streams broken, so it cannot carry calls again.
+  if (fault == Fault::kRefuse || was == Fault::kDrop) CloseAll();
 }
 
 void FaultProxy::CloseAll() {

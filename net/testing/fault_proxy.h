@@ -38,8 +38,9 @@ class FaultProxy {
 
   // "127.0.0.1:<port>": where the client is pointed.
   std::string endpoint() const;
-  // Switches to `fault` (`delay` applies to kDelay). Connections open at the switch are closed,
-  // as a phone's are when its network changes, so every later call meets the new fault.
+  // Switches to `fault` (`delay` applies to kDelay); open connections meet it from their next
+  // bytes on. Switching to kRefuse, or away from kDrop, closes the open connections (a dropped
+  // connection's streams are broken), as a phone's are when its network changes.
   void Set(Fault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   Fault fault() const { return fault_.load(); }
   // Replies the proxy has cut so far (kCutMidCall): calls the server carried out whose answer
