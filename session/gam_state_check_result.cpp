@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "net/server_api.h"
 #include "session/change_id.h"
+#include "session/offline_session.h"
 #include "session/pending_stage_results.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
@@ -69,6 +71,8 @@ void GamState::checkResult(uint32_t stage, uint32_t score, uint32_t star) {
     const bool kept = error->call() == "SetStageInfo";
     engine::LogWarning("checkResult: ", error->what(),
                        kept ? "; the level result stays queued" : "");
+    // Offline, the map's mark says it already; a notice every level would be noise.
+    if (kept && !OfflineSession::active()) Notice::Show(kResultKeptNotice);
   });
 }
 

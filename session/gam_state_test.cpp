@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "session/pending_stage_results.h"
 #include "session/testing/session_fixture.h"
+#include "ui/notice.h"
 
 namespace prismdrop {
 
@@ -256,6 +258,23 @@ TEST_F(CheckResultTest, AFailedReportIsLoggedKeepsTheResultAndStillLeavesTheResu
   EXPECT_EQ(GamState::getState(), 1);
 }
 
+// A report that fails says so on screen while the game is online; while it plays offline the
+// map's mark says it, so nothing more is shown. The log keeps the detail either way.
+TEST_F(CheckResultTest, AFailedReportIsToldOnlineButNotOffline) {
+  UseServerAt(DeadAddress());
+  OfflineSession::Begin();
+  GamState::checkResult(12, 3450, 3);
+  AnswerCalls();
+  EXPECT_EQ(Notice::CurrentText(), "");
+  OfflineSession::End();
+  GamState::setState(3);
+  log.Clear();
+  GamState::checkResult(12, 3450, 3);
+  AnswerCalls();
+  EXPECT_EQ(Notice::CurrentText(), kResultKeptNotice);
+  EXPECT_TRUE(log.Contains("UNAVAILABLE")) << "the log keeps the detail";
+}
+
 TEST_F(CheckResultTest, AReportTheServerTookIsNotKeptWhenOnlyItsRefreshFailed) {
   UseServerAt(server.address());
   server.GetMissionInfo.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "");
@@ -264,6 +283,7 @@ TEST_F(CheckResultTest, AReportTheServerTookIsNotKeptWhenOnlyItsRefreshFailed) {
   EXPECT_TRUE(log.Contains("ServerApi.GetMissionInfo failed"));
   EXPECT_FALSE(engine::Settings::HasKey(kPendingStageResultsKey));
   EXPECT_EQ(GamState::getState(), 1);
+  EXPECT_EQ(Notice::CurrentText(), "") << "the result is on the server";
 }
 
 TEST_F(CheckResultTest, ARefusedReportIsAnAnswerAndIsNotKept) {

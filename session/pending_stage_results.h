@@ -18,6 +18,10 @@ namespace prismdrop {
 // without its fourth part (kept before results had ids) is sent without an id.
 inline constexpr const char* kPendingStageResultsKey = "PendingStageResults";
 
+// What the player is told when a level's result could not be sent while the game is online.
+inline constexpr const char* kResultKeptNotice =
+    "Couldn't send your result to the game server — it's kept and sent later.";
+
 struct StageResult {
   uint32_t stage = 0;
   uint32_t score = 0;
