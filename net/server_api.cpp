@@ -440,6 +440,11 @@ User::SetStageInfoReply ServerApi::SetStageInfo(uint32_t stageNum, uint32_t scor
 }
 
 void ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
+                             OnAnswer<User::SetStageInfoReply> onAnswer) {
+  SetStageInfo(stageNum, score, starCount, 0, std::move(onAnswer));
+}
+
+void ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
                              uint64_t changeId, OnAnswer<User::SetStageInfoReply> onAnswer) {
   StartThenRefresh(SetStageInfoCall(stageNum, score, starCount, changeId), true,
                    std::move(onAnswer));

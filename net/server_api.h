@@ -127,6 +127,9 @@ class ServerApi {
              OnAnswer<GameServerAuth::GameServerAuthReply> onAnswer);
   void GetUserInfo(OnAnswer<User::GetUserInfoReply> onAnswer);
   void GetUserRankList(OnAnswer<User::GetUserRankListReply> onAnswer);
+  void SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
+                    OnAnswer<User::SetStageInfoReply> onAnswer);
+  // The same with the change id of a queued result.
   void SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount, uint64_t changeId,
                     OnAnswer<User::SetStageInfoReply> onAnswer);
   void GetMissionInfo(OnAnswer<::GameMission::GetMissionInfoReply> onAnswer);

@@ -78,15 +78,13 @@ class NetworkFaultsTest : public StartScreenFixture {
     }
     return 0;
   }
-  // Reports a won level as the level-complete popup does; false when the report failed.
+  // Reports a won level as the level-complete popup does and waits for the answers; false when
+  // the result stays queued.
   static bool ReportWin(uint32_t stage, uint32_t stars) {
     GamState::setState(GamState::StateNumber("S_RESULT"));
-    try {
-      GamState::checkResult(stage, ScoreEarning(stage, stars), stars);
-      return true;
-    } catch (const ServerError&) {
-      return false;
-    }
+    GamState::checkResult(stage, ScoreEarning(stage, stars), stars);
+    AnswerCalls();
+    return LoadPendingStageResults().empty();
   }
 
   TempDir serverDir;

@@ -26,13 +26,25 @@ using testing_server::FaultProxy;
 
 struct Purchase {
   const char* name;
-  std::function<bool(InitScript&)> buy;
+  std::function<void(InitScript&, InitScript::PurchaseDone)> start;
 };
 
 const Purchase kPurchases[] = {
-    {"stripes", [](InitScript& wallet) { return wallet.BuyBoost(BoostType::Stripes, 15, 1); }},
-    {"life_refill", [](InitScript& wallet) { return wallet.SpendGems(12); }},
+    {"stripes",
+     [](InitScript& wallet, InitScript::PurchaseDone done) {
+       wallet.BuyBoost(BoostType::Stripes, 15, 1, std::move(done));
+     }},
+    {"life_refill", [](InitScript& wallet,
+                       InitScript::PurchaseDone done) { wallet.SpendGems(12, std::move(done)); }},
 };
+
+// Makes `purchase` as a shop's button does and waits for its answer; whether it was delivered.
+bool Buy(InitScript& wallet, const Purchase& purchase) {
+  bool delivered = false;
+  purchase.start(wallet, [&](bool bought) { delivered = bought; });
+  if (ServerApi::Instance) ServerApi::Instance->WaitForAnswers();
+  return delivered;
+}
 
 struct Case {
   Fault fault;
@@ -93,7 +105,7 @@ TEST_P(PurchaseFaultsTest, APurchaseDuringAnOutageChargesNothingAndSaysSo) {
   const auto ledger = server->store().ListLedger(player).size();
   const uint32_t gems = GamState::G_Gems;
   proxy->Set(GetParam().fault);
-  EXPECT_FALSE(GetParam().purchase->buy(wallet));
+  EXPECT_FALSE(Buy(wallet, *GetParam().purchase));
   EXPECT_EQ(Notice::CurrentText(), kNothingChargedNotice);
   EXPECT_EQ(GamState::G_Gems, gems);
   EXPECT_EQ(GamState::Item_Stripes, 0u);
@@ -102,7 +114,7 @@ TEST_P(PurchaseFaultsTest, APurchaseDuringAnOutageChargesNothingAndSaysSo) {
 
   proxy->Set(Fault::kNone);
   ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
-  EXPECT_TRUE(GetParam().purchase->buy(wallet));
+  EXPECT_TRUE(Buy(wallet, *GetParam().purchase));
   EXPECT_LT(GamState::G_Gems, gems);
   ExpectSessionHoldsTheServersRecord();
 }
