@@ -40,7 +40,9 @@ engine::GameObject& CreateNotice() {
   notice->AddComponent<engine::CanvasScaler>();
   engine::GameObject* band = engine::GameObject::Create("Band", notice);
   AddRect(*band, {0.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, 210.0f}).anchoredPosition = {0.0f, -125.0f};
-  band->AddComponent<engine::Image>()->color(engine::Color(0.08f, 0.04f, 0.2f, 0.9f));
+  auto* image = band->AddComponent<engine::Image>();
+  image->color(engine::Color(0.08f, 0.04f, 0.2f, 0.9f));
+  image->raycastTarget = false;  // it only tells: a finger reaches the buttons under it
   engine::GameObject* label = engine::GameObject::Create("Text", band);
   AddRect(*label, {0.0f, 0.0f}, {1.0f, 1.0f}, {-32.0f, -16.0f});
   auto* text = label->AddComponent<engine::Text>();

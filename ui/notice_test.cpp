@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/graphics/canvas.h"
+#include "engine/graphics/ui_input.h"
 #include "engine/testing/test_world.h"
 
 namespace prismdrop {
@@ -40,6 +41,16 @@ TEST(NoticeTest, ShowsOverAnyScreenForAFewSecondsAndANewOneReplacesIt) {
   EXPECT_EQ(Notice::CurrentText(), "");
   Notice::Show("Third notice.");
   EXPECT_EQ(Notice::CurrentText(), "Third notice.") << "a hidden notice can show again";
+}
+
+// A notice over a panel's top (where the Close buttons are) never takes the finger.
+TEST(NoticeTest, ATapOnTheNoticeReachesWhatIsUnderIt) {
+  engine::testing::TestWorld world;
+  Notice::Show("Can't reach the game server — nothing was charged.");
+  world.RunFrames(1);
+  for (const engine::Vector2 point : {engine::Vector2{270, 60}, engine::Vector2{500, 120}}) {
+    EXPECT_EQ(engine::UiInput::RaycastUI(point), nullptr) << point.x << "," << point.y;
+  }
 }
 
 TEST(NoticeTest, AResetOfTheEngineTakesTheNoticeWithIt) {
