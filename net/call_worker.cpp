@@ -11,12 +11,16 @@ namespace prismdrop {
 CallWorker::CallWorker() : thread_([this] { Run(); }) {}
 
 CallWorker::~CallWorker() {
+  Stop();
+  thread_.join();
+}
+
+void CallWorker::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
-  thread_.join();
 }
 
 void CallWorker::Post(std::function<void()> work, std::function<void()> complete) {

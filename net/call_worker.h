@@ -20,6 +20,8 @@ class CallWorker {
   // Stops the thread after the work it is running; work not started and completions not
   // delivered are dropped.
   ~CallWorker();
+  // Starts no more work from now on (the work running ends as it will); the destructor joins.
+  void Stop();
   CallWorker(const CallWorker&) = delete;
   CallWorker& operator=(const CallWorker&) = delete;
 

@@ -78,8 +78,10 @@ ServerApi::ServerApi(ServerSettings settings)
 
 ServerApi::~ServerApi() {
   engine::FrameLoop::RemoveHook(frameHook_);
+  worker_->Stop();  // no further exchange starts
   {
     std::lock_guard lock(inFlightMutex_);
+    cancelling_ = true;  // an exchange about to start is cancelled as it starts
     for (grpc::ClientContext* context : inFlight_) context->TryCancel();
   }
   worker_.reset();  // joins the worker before the stubs go
@@ -133,6 +135,7 @@ grpc::Status ServerApi::Send(Stub* stub,
   {
     std::lock_guard lock(inFlightMutex_);
     inFlight_.push_back(&context);
+    if (cancelling_) context.TryCancel();
   }
   const grpc::Status status = (stub->*method)(&context, request, reply);
   std::lock_guard lock(inFlightMutex_);

@@ -244,6 +244,7 @@ class ServerApi {
   // The contexts of the exchanges in flight, so that the destructor can cancel them.
   std::mutex inFlightMutex_;
   std::vector<grpc::ClientContext*> inFlight_;
+  bool cancelling_ = false;  // the facade goes: every exchange is cancelled
   std::unique_ptr<CallWorker> worker_;
   int frameHook_ = 0;  // delivers the answers each frame
   bool lockstep_ = false;
