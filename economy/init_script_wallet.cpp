@@ -1,6 +1,7 @@
 // InitScript: gems, boosts and their upload, stored stars, the rewarded-advertisement limit, the
 // advertisement triggers, the rate prompt and the level tap on the map.
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/gam_state.h"
@@ -15,6 +16,7 @@
 #include "net/player_wait.h"
 #include "net/server_api.h"
 #include "session/offline_session.h"
+#include "session/pending_boost_uses.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -24,20 +26,6 @@ namespace {
 void PlayCash() {
   // A scene without the sound objects (the start screen, a tool's scene) plays nothing.
   if (SoundBase::Instance) SoundBase::PlayOneShot(SoundBase::Instance->cash);
-}
-
-// The session counter of a counted boost kind; nullptr for the kinds nobody counts.
-uint32_t* BoostCounter(BoostType type) {
-  switch (type) {
-    case BoostType::Packages:
-      return &GamState::Item_Packages;
-    case BoostType::Stripes:
-      return &GamState::Item_Stripes;
-    case BoostType::Colorful_bomb:
-      return &GamState::Item_ColorfulBomb;
-    default:
-      return nullptr;
-  }
 }
 
 // The record a purchase proposes: the session's, with `gems` taken and `count` boosts of the kind
@@ -75,6 +63,29 @@ bool PurchaseAnswered(const CallResult<User::UpdateUserDataReply>& answer) {
   return true;
 }
 
+// What a purchase changes from the record it was proposed on: the gems it takes and the boosts it
+// adds, so that it can be made again on the record the server answered.
+struct PurchaseChange {
+  uint32_t gems = 0;
+  User::GameInfo added;  // the boost counts it adds
+
+  PurchaseChange(const User::GameInfo& from, const User::GameInfo& proposed)
+      : gems(from.coin_a() - proposed.coin_a()) {
+    added.set_item_a(proposed.item_a() - from.item_a());
+    added.set_item_b(proposed.item_b() - from.item_b());
+    added.set_item_c(proposed.item_c() - from.item_c());
+  }
+  // The same purchase on `record`; nullopt when `record` has fewer gems than it costs.
+  std::optional<User::GameInfo> On(User::GameInfo record) const {
+    if (record.coin_a() < gems) return std::nullopt;
+    record.set_coin_a(record.coin_a() - gems);
+    record.set_item_a(record.item_a() + added.item_a());
+    record.set_item_b(record.item_b() + added.item_b());
+    record.set_item_c(record.item_c() + added.item_c());
+    return record;
+  }
+};
+
 }  // namespace
 
 void UploadEconomyRecord() {
@@ -108,15 +119,46 @@ bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
     if (onDone) onDone(true);
     return true;
   }
+  const bool usesWait = !LoadPendingBoostUses().empty();
+  // A send of waiting uses already on its way would change the record under the purchase.
+  if (usesWait && BoostUsesInFlight()) return false;
   purchaseInFlight_ = true;
-  ServerApi::Instance->UpdateUserData(
-      record,
-      [onDone, wait = PlayerWait::Begin()](const CallResult<User::UpdateUserDataReply>& answer) {
-        purchaseInFlight_ = false;
-        const bool bought = PurchaseAnswered(answer);
-        UploadUsesDuringPurchase(answer.ok());
-        if (onDone) onDone(bought);
-      });
+  const auto wait = PlayerWait::Begin();
+  const auto upload = [onDone, wait](const User::GameInfo& proposed) {
+    ServerApi::Instance->UpdateUserData(
+        proposed, [onDone, wait](const CallResult<User::UpdateUserDataReply>& answer) {
+          purchaseInFlight_ = false;
+          const bool bought = PurchaseAnswered(answer);
+          UploadUsesDuringPurchase(answer.ok());
+          if (onDone) onDone(bought);
+        });
+  };
+  if (!usesWait) {
+    upload(record);
+    return true;
+  }
+  // Boost uses waiting for the server go first, so that the purchase's upload carries the
+  // purchase alone: it is made again on the record the server answered.
+  const PurchaseChange change(ServerApi::SessionRecord(), record);
+  const auto notMade = [onDone](const ServerError& error) {
+    purchaseInFlight_ = false;
+    engine::LogWarning("ECONOMY: purchase not made: ", error.what());
+    Notice::Show(kNothingChargedNotice);
+    UploadUsesDuringPurchase(false);
+    if (onDone) onDone(false);
+  };
+  ServerApi::Instance->GetUserInfo([=](const CallResult<User::GetUserInfoReply>& info) {
+    if (!info.ok()) return notMade(*info.error);
+    SendPendingBoostUses(*ServerApi::Instance, [=](const std::optional<ServerError>& error) {
+      if (error) return notMade(*error);
+      if (const auto proposed = change.On(ServerApi::SessionRecord())) return upload(*proposed);
+      purchaseInFlight_ = false;
+      engine::LogWarning("ECONOMY: purchase refused: the server's record cannot pay for it");
+      Notice::Show(kPurchaseRefusedNotice);
+      UploadUsesDuringPurchase(true);
+      if (onDone) onDone(false);
+    });
+  });
   return true;
 }
 
@@ -132,7 +174,7 @@ bool InitScript::SpendGems(int count, PurchaseDone onDone) {
 // Callers check the balance first. A price above the balance would wrap the unsigned gem count
 // into billions of gems, so such a purchase (or a negative price) is refused here as well.
 bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count, PurchaseDone onDone) {
-  uint32_t* counter = BoostCounter(boostType);
+  uint32_t* counter = SessionBoostCount(boostType);
   if (counter && (price < 0 || static_cast<uint32_t>(price) > GamState::G_Gems)) {
     engine::LogWarning("ECONOMY: boost purchase of ", count, " ", BoostTypeName(boostType), " for ",
                        price, " gems refused with ", GamState::G_Gems, " gems");
@@ -144,23 +186,28 @@ bool InitScript::BuyBoost(BoostType boostType, int price, unsigned count, Purcha
 }
 
 // Using a counted boost at 0 would wrap its unsigned counter; it stays at 0 (logged). A boost
-// the player owns is used at once and never waits on the server: the use stays on the device
-// when the upload fails (logged), and the next upload that reaches the server carries it.
-// A use while a purchase waits for its answer is uploaded after that answer: an upload built now
-// would not hold the purchase, and the server would refuse it as a change against the record
-// the purchase makes.
+// the player owns is used at once and never waits on the server: its use goes to the server with
+// a change id of its own and waits on the device when the upload fails (logged), to be sent
+// again with the same id once the server answers. A use while a purchase waits for its answer is
+// sent after that answer: an upload built now would not hold the purchase, and the server would
+// refuse it as a change against the record the purchase makes.
 void InitScript::SpendBoost(BoostType boostType) {
-  TakeBoost(boostType);
-  OfflineSession::StoreRecord();
-  if (purchaseInFlight_) {
-    usesDuringPurchase_.push_back(boostType);
+  uint32_t* counter = SessionBoostCount(boostType);
+  if (counter && *counter > 0) {
+    --*counter;
+    engine::Log("item : ", GamState::Item_ColorfulBomb, "/", GamState::Item_Stripes, "/",
+                GamState::Item_Packages, "/", GamState::G_Gems);
+    if (purchaseInFlight_) usesDuringPurchase_.push_back(boostType);
+    ReportBoostUse(boostType, purchaseInFlight_);
     return;
   }
-  ReportAndUpload();
+  TakeBoost(boostType);
+  OfflineSession::StoreRecord();
+  if (!purchaseInFlight_) ReportAndUpload();
 }
 
 void InitScript::TakeBoost(BoostType boostType) {
-  uint32_t* counter = BoostCounter(boostType);
+  uint32_t* counter = SessionBoostCount(boostType);
   if (!counter) return;
   if (*counter > 0) {
     --*counter;
@@ -169,16 +216,16 @@ void InitScript::TakeBoost(BoostType boostType) {
   }
 }
 
-// After a purchase's answer: the uses made meanwhile are taken again from the server's record
-// the session now holds (a failed call left the session as it was, uses included), then told.
+// After a purchase's answer: the uses made meanwhile wait on the device. When the session took
+// the server's record, they are sent now (the send shows them taken off it); a failed call left
+// the session as it was, uses taken off, and they wait for the next use, purchase or sign-in.
 void InitScript::UploadUsesDuringPurchase(bool tookServersRecord) {
   if (usesDuringPurchase_.empty()) return;
-  if (tookServersRecord) {
-    for (BoostType use : usesDuringPurchase_) TakeBoost(use);
-  }
   usesDuringPurchase_.clear();
+  if (tookServersRecord && ServerApi::Instance && !BoostUsesInFlight()) {
+    SendPendingBoostUses(*ServerApi::Instance, {});
+  }
   OfflineSession::StoreRecord();
-  ReportAndUpload();
 }
 
 // ---- Progress ------------------------------------------------------------------------------

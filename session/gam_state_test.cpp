@@ -10,6 +10,7 @@
 #include "engine/core/settings.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "session/testing/session_fixture.h"
 #include "ui/notice.h"
@@ -321,6 +322,17 @@ TEST(PendingStageResults, TextFormRoundTripsAndSkipsMalformedEntries) {
   EXPECT_EQ(errors.size(), 4u);
   EXPECT_EQ(FormatStageResults(results), "12/3450/3;13/4294967295/1;7/2/3/18446744073709551615");
   EXPECT_TRUE(ParseStageResults("", &errors).empty());
+}
+
+TEST(PendingBoostUses, TextFormRoundTripsAndSkipsMalformedEntries) {
+  std::vector<std::string> errors;
+  const auto uses = ParseBoostUses(
+      "Stripes/7;;Hand/3;Packages/0;Colorful_bomb/18446744073709551615;Stripes;Packages/x",
+      &errors);
+  EXPECT_THAT(uses, ElementsAre(BoostUse{BoostType::Stripes, 7},
+                                BoostUse{BoostType::Colorful_bomb, 18446744073709551615u}));
+  EXPECT_EQ(errors.size(), 4u) << "an uncounted kind, id 0, no id, an id that is no number";
+  EXPECT_EQ(FormatBoostUses(uses), "Stripes/7;Colorful_bomb/18446744073709551615");
 }
 
 // A kept result that a later one improves takes the later one's change id: the server may hold

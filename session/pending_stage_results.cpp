@@ -5,8 +5,9 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/settings.h"
 #include "engine/core/whole_number.h"
+#include "net/server_api.h"
+#include "session/stored_queue.h"
 
 namespace prismdrop {
 
@@ -43,19 +44,12 @@ bool ParseEntry(std::string_view entry, StageResult* out) {
 std::vector<StageResult> ParseStageResults(const std::string& text,
                                            std::vector<std::string>* errors) {
   std::vector<StageResult> results;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t end = std::min(rest.find(';'), rest.size());
-    const std::string_view entry = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (entry.empty()) continue;
+  ReadEntries(text, "stage/score/stars", errors, [&](std::string_view entry) {
     StageResult result;
-    if (ParseEntry(entry, &result)) {
-      MergeStageResult(results, result);
-    } else if (errors) {
-      errors->push_back("entry \"" + std::string(entry) + "\" is not stage/score/stars");
-    }
-  }
+    if (!ParseEntry(entry, &result)) return false;
+    MergeStageResult(results, result);
+    return true;
+  });
   return results;
 }
 
@@ -83,22 +77,11 @@ void MergeStageResult(std::vector<StageResult>& results, const StageResult& resu
 }
 
 std::vector<StageResult> LoadPendingStageResults() {
-  std::vector<std::string> errors;
-  auto results = ParseStageResults(engine::Settings::GetString(kPendingStageResultsKey), &errors);
-  for (const std::string& error : errors) {
-    engine::LogWarning("Session: stored \"", kPendingStageResultsKey, "\": ", error, "; dropped");
-  }
-  return results;
+  return LoadQueue(kPendingStageResultsKey, &ParseStageResults);
 }
 
 void StorePendingStageResults(const std::vector<StageResult>& results) {
-  if (results.empty()) {
-    if (!engine::Settings::HasKey(kPendingStageResultsKey)) return;
-    engine::Settings::DeleteKey(kPendingStageResultsKey);
-  } else {
-    engine::Settings::SetString(kPendingStageResultsKey, FormatStageResults(results));
-  }
-  engine::Settings::Save();
+  StoreQueueText(kPendingStageResultsKey, FormatStageResults(results));
 }
 
 }  // namespace prismdrop

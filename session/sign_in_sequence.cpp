@@ -12,6 +12,7 @@
 #include "session/android_api.h"
 #include "session/click_sound.h"
 #include "session/offline_session.h"
+#include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "ui/notice.h"
 
@@ -37,14 +38,19 @@ void OpenGameScene() {
   }
 }
 
-// The session is online again: the device keeps a copy of the server's record for a later
-// start without the server, and the level results kept while the server was away are sent. A
-// failure leaves them waiting for the next report; it does not keep the player from playing.
+// The session is online again and holds the server's record just read: the boost uses kept
+// while the server was away are sent first (the session shows them taken off), then the device
+// keeps a copy of the record for a later start without the server, and the level results kept
+// meanwhile are sent. A failure leaves them waiting for the next report or use; it does not keep
+// the player from playing.
 void SignedIn(ServerApi& api) {
   OfflineSession::End();
-  OfflineSession::StoreRecord();
-  SendPendingStageResults(api, [](const std::optional<ServerError>& error) {
-    if (error) engine::LogWarning("Start: queued level results stay queued: ", error->what());
+  SendPendingBoostUses(api, [&api](const std::optional<ServerError>& usesError) {
+    if (usesError) engine::LogWarning("Start: queued boost uses stay queued: ", usesError->what());
+    OfflineSession::StoreRecord();
+    SendPendingStageResults(api, [](const std::optional<ServerError>& error) {
+      if (error) engine::LogWarning("Start: queued level results stay queued: ", error->what());
+    });
   });
 }
 

@@ -16,6 +16,7 @@
 #include "server/server_log.h"
 #include "server/testing/server_harness.h"
 #include "session/offline_session.h"
+#include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "session/sign_in_sequence.h"
 #include "session/testing/session_fixture.h"
@@ -77,6 +78,33 @@ class NetworkFaultsTest : public StartScreenFixture {
       if (record.stage == stage) return record.best_stars;
     }
     return 0;
+  }
+  // Two stripes bought from the starting gems, as the wallet buys them.
+  void BuyTwoStripes() {
+    for (int i = 0; i < 2; ++i) {
+      GamState::G_Gems -= 15;
+      ++GamState::Item_Stripes;
+      ASSERT_TRUE(api->UpdateUserData().success());
+    }
+    OfflineSession::StoreRecord();  // as the wallet keeps the device's copy
+    ASSERT_EQ(ServerStripes(), 2u);
+  }
+  uint32_t ServerStripes() const { return server->store().GetEconomy(Player()).item_b; }
+  // Uses an owned stripe as the wallet does and waits for the answers.
+  static void UseStripe() {
+    --GamState::Item_Stripes;
+    ReportBoostUse(BoostType::Stripes);
+    AnswerCalls();
+  }
+  // A new start with the server back: the waiting stripe use is spent on the server, and the
+  // session shows the server's record.
+  void ExpectTheUseSpentOnceAtTheNextSignIn() {
+    NewStart();
+    proxy->Set(Fault::kNone);
+    ASSERT_TRUE(Press());
+    EXPECT_EQ(ServerStripes(), 1u);
+    EXPECT_EQ(GamState::Item_Stripes, 1u);
+    EXPECT_TRUE(LoadPendingBoostUses().empty());
   }
   // Reports a won level as the level-complete popup does and waits for the answers; false when
   // the result stays queued.
@@ -166,6 +194,40 @@ class ServerCallLines {
 
 // The server carried the report out but its reply never arrived: the result stays queued and is
 // sent again at the next sign-in, where the server answers it as the change it already has.
+// A boost used with the server away from the start is spent on the server at the next sign-in
+// that reaches it, and the session shows the server's record with it spent.
+TEST_P(OutageTest, ABoostUsedOfflineIsSpentOnTheServerAtTheNextSignIn) {
+  FirstSignIn();
+  BuyTwoStripes();
+  NewStart();
+  proxy->Set(GetParam());
+  ASSERT_TRUE(Press());
+  ASSERT_TRUE(OfflineSession::active());
+  ASSERT_EQ(GamState::Item_Stripes, 2u) << "the stored record";
+  UseStripe();
+  EXPECT_EQ(GamState::Item_Stripes, 1u);
+  EXPECT_EQ(ServerStripes(), 2u);
+  ASSERT_EQ(LoadPendingBoostUses().size(), 1u);
+
+  ExpectTheUseSpentOnceAtTheNextSignIn();
+}
+
+// The server carried the use out but its reply never arrived: sent again with its id at the
+// next sign-in, it is answered as applied and the second stripe stays.
+TEST_F(NetworkFaultsTest, ABoostUseWhoseReplyWasLostIsSpentOnce) {
+  const ServerCallLines calls;
+  FirstSignIn();
+  BuyTwoStripes();
+  proxy->Set(Fault::kCutMidCall);
+  UseStripe();
+  EXPECT_EQ(proxy->cutReplies(), 1);
+  EXPECT_EQ(ServerStripes(), 1u) << "carried out before the reply was lost";
+  ASSERT_EQ(LoadPendingBoostUses().size(), 1u);
+
+  ExpectTheUseSpentOnceAtTheNextSignIn();
+  EXPECT_EQ(calls.Count({"UpdateUserData", "change=repeated"}), 1);
+}
+
 TEST_F(NetworkFaultsTest, ALevelWhoseReplyWasLostIsOnTheServerOnce) {
   const ServerCallLines calls;
   FirstSignIn();

@@ -13,6 +13,7 @@
 #include "net/testing/fault_proxy.h"
 #include "net/testing/reachability.h"
 #include "server/testing/server_harness.h"
+#include "session/pending_boost_uses.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -86,6 +87,8 @@ class PurchaseFaultsTest : public EconomyTest, public ::testing::WithParamInterf
   prismdrop::server::UserId player = 0;
 };
 
+class PurchaseWithAWaitingUseTest : public PurchaseFaultsTest {};
+
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const Fault fault : {Fault::kRefuse, Fault::kDrop}) {
@@ -116,6 +119,27 @@ TEST_P(PurchaseFaultsTest, APurchaseDuringAnOutageChargesNothingAndSaysSo) {
   ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
   EXPECT_TRUE(Buy(wallet, *GetParam().purchase));
   EXPECT_LT(GamState::G_Gems, gems);
+  ExpectSessionHoldsTheServersRecord();
+}
+
+// A boost used while the server was away waits on the device; the next purchase sends it first,
+// so that the server spends the used boost and sells the new one, and the session shows that.
+TEST_F(PurchaseWithAWaitingUseTest, TheUseGoesFirstAndBothCount) {
+  InitScript& wallet = LoadGame();
+  ASSERT_TRUE(Buy(wallet, kPurchases[0]));
+  proxy->Set(Fault::kRefuse);
+  wallet.SpendBoost(BoostType::Stripes);
+  api->WaitForAnswers();
+  EXPECT_EQ(GamState::Item_Stripes, 0u);
+  EXPECT_EQ(server->store().GetEconomy(player).item_b, 1u) << "the use waits";
+  ASSERT_EQ(LoadPendingBoostUses().size(), 1u);
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  ASSERT_TRUE(Buy(wallet, kPurchases[0]));
+  EXPECT_EQ(server->store().GetEconomy(player).item_b, 1u) << "one used, one bought";
+  EXPECT_EQ(server->store().GetEconomy(player).coin_a, 0u);
+  EXPECT_TRUE(LoadPendingBoostUses().empty());
   ExpectSessionHoldsTheServersRecord();
 }
 
