@@ -1,7 +1,7 @@
-// The start screen and the level report on a real network: the real game server (in-process, on
-// SQLite, with a clock the test moves) behind the tests' fault proxy on loopback, which answers
-// nothing, refuses every connection or loses a reply after the server carried the call out.
-// Each flow runs over the faults a phone meets for it.
+// The start screen, the offline retry timer and the level report on a real network: the real game
+// server (in-process, on SQLite, with a clock the test moves) behind the tests' fault proxy on
+// loopback, which answers nothing, refuses every connection or loses a reply after the server
+// carried the call out. Each flow runs over the faults a phone meets for it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,12 +10,14 @@
 
 #include "common/gam_state.h"
 #include "engine/core/settings.h"
+#include "net/backoff.h"
 #include "net/server_api.h"
 #include "net/testing/fault_proxy.h"
 #include "net/testing/reachability.h"
 #include "server/server_log.h"
 #include "server/testing/server_harness.h"
 #include "session/offline_session.h"
+#include "session/offline_sync.h"
 #include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "session/sign_in_sequence.h"
@@ -192,8 +194,6 @@ class ServerCallLines {
   std::vector<std::string> lines_;
 };
 
-// The server carried the report out but its reply never arrived: the result stays queued and is
-// sent again at the next sign-in, where the server answers it as the change it already has.
 // A boost used with the server away from the start is spent on the server at the next sign-in
 // that reaches it, and the session shows the server's record with it spent.
 TEST_P(OutageTest, ABoostUsedOfflineIsSpentOnTheServerAtTheNextSignIn) {
@@ -228,6 +228,55 @@ TEST_F(NetworkFaultsTest, ABoostUseWhoseReplyWasLostIsSpentOnce) {
   EXPECT_EQ(calls.Count({"UpdateUserData", "change=repeated"}), 1);
 }
 
+// While the game plays offline the retry timer tries the server again: a try while it is still
+// away keeps what waits on the device; the first due try once it is back signs in and sends the
+// boost use and the level result, each once, and the session shows the server's record. The
+// timer then rests.
+TEST_F(NetworkFaultsTest, TheRetryTimerSendsWhatWaitedOfflineOnceTheServerIsBack) {
+  const ServerCallLines calls;
+  FirstSignIn();
+  BuyTwoStripes();
+  NewStart();
+  proxy->Set(Fault::kRefuse);
+  ASSERT_TRUE(Press());
+  ASSERT_TRUE(OfflineSession::active());
+  UseStripe();
+  ASSERT_FALSE(ReportWin(1, 2));
+  ASSERT_EQ(LoadPendingBoostUses().size(), 1u);
+
+  OfflineSync timer(Backoff([] { return 0.0; }));  // no jitter: the waits are 1 s, 2 s, ...
+  const auto tickAt = [&](double now) {
+    timer.Tick(*api, now);
+    AnswerCalls();
+  };
+  tickAt(0.0);
+  tickAt(1.0);  // refused
+  EXPECT_TRUE(OfflineSession::active());
+  EXPECT_EQ(LoadPendingBoostUses().size(), 1u);
+  EXPECT_EQ(ServerStripes(), 2u);
+  tickAt(1.5);
+  ASSERT_EQ(timer.nextTry(), 3.5);
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  tickAt(3.5);
+  EXPECT_FALSE(OfflineSession::active());
+  EXPECT_EQ(ServerStripes(), 1u);
+  EXPECT_EQ(GamState::Item_Stripes, 1u);
+  EXPECT_EQ(GamState::G_Gems, server->store().GetEconomy(Player()).coin_a);
+  EXPECT_TRUE(LoadPendingBoostUses().empty());
+  EXPECT_EQ(ServerStars(1), 2u);
+  EXPECT_TRUE(LoadPendingStageResults().empty());
+
+  const int logins = calls.Count({"GameAuthServices/Login"});
+  tickAt(3.5 + Backoff::kLongestSeconds);
+  EXPECT_FALSE(timer.nextTry());
+  EXPECT_EQ(calls.Count({"GameAuthServices/Login"}), logins) << "online: nothing is tried";
+  EXPECT_EQ(ServerStripes(), 1u);
+}
+
+// The server carried the report out but its reply never arrived: the result stays queued and is
+// sent again at the next sign-in, where the server answers it as the change it already has.
 TEST_F(NetworkFaultsTest, ALevelWhoseReplyWasLostIsOnTheServerOnce) {
   const ServerCallLines calls;
   FirstSignIn();
