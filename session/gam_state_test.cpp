@@ -10,6 +10,7 @@
 #include "engine/core/settings.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "session/testing/session_fixture.h"
@@ -208,12 +209,7 @@ class CheckResultTest : public SessionFixture {
     server.SetStageInfo.reply.set_success(true);
     GamState::setState(3);
   }
-  void UseServerAt(const std::string& address) {
-    ServerSettings settings;
-    settings.endpoint = address;
-    api = std::make_unique<ServerApi>(settings);
-    api->Init();
-  }
+  void UseServerAt(const std::string& address) { api = testing_server::OpenServerApi(address); }
   std::vector<uint32_t> ReportedStages() const {
     std::vector<uint32_t> stages;
     for (const auto& request : server.SetStageInfo.Requests())

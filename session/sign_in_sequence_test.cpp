@@ -77,6 +77,20 @@ class SignInTest : public StartScreenFixture {
     return stages;
   }
   static void PlatformSignedIn() { StartScreenFixture::PlatformSignedIn(kPlatformId); }
+  // A first sign-in with the server up, then a new start of the game (session counters cleared,
+  // a facade of its own) that cannot reach the server: the device plays offline from the record
+  // the first sign-in stored.
+  void StartOfflineAfterAFirstSignIn() {
+    PlatformSignedIn();
+    ASSERT_TRUE(Press());  // the first sign-in: 55 gems and 1/2/3 boosts, kept on the device
+    GamState::Reset();
+    GamState::BuildStateTable();
+    UseServerAt(server.address());
+    server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
+    MakeStartScreen();
+    ASSERT_TRUE(Press());
+    ASSERT_TRUE(OfflineSession::active());
+  }
 
   testing_server::FakeGameServer server;
 };
@@ -231,16 +245,8 @@ TEST_F(SignInTest, AFirstSignInWithNoServerSaysSoAndRetryWorksOnceItIsUp) {
 // it opens the game from the stored record; a level won meanwhile waits on the device and is
 // sent at the next sign-in that reaches the server.
 TEST_F(SignInTest, AReturningDeviceWithTheServerDownPlaysOfflineAndSendsItsResultsLater) {
-  PlatformSignedIn();
   ReportsNeedTheSessionToken();
-  ASSERT_TRUE(Press());  // the first sign-in: 55 gems and 1/2/3 boosts, kept on the device
-  GamState::Reset();
-  GamState::BuildStateTable();
-  UseServerAt(server.address());  // a new start of the game
-  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
-  MakeStartScreen();
-  ASSERT_TRUE(Press());
-  EXPECT_TRUE(OfflineSession::active());
+  ASSERT_NO_FATAL_FAILURE(StartOfflineAfterAFirstSignIn());
   EXPECT_EQ(GamState::G_Gems, 55u);
   EXPECT_EQ(GamState::Item_ColorfulBomb, 1u);
   EXPECT_EQ(GamState::Item_Packages, 3u);
@@ -262,13 +268,7 @@ TEST_F(SignInTest, AReturningDeviceWithTheServerDownPlaysOfflineAndSendsItsResul
 
 // A start without the server renews the session on its first call once the server is back.
 TEST_F(SignInTest, AnOfflineStartSignsInOnItsFirstCallOnceTheServerIsBack) {
-  PlatformSignedIn();
-  ASSERT_TRUE(Press());
-  UseServerAt(server.address());
-  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
-  MakeStartScreen();
-  ASSERT_TRUE(Press());
-  ASSERT_TRUE(OfflineSession::active());
+  ASSERT_NO_FATAL_FAILURE(StartOfflineAfterAFirstSignIn());
 
   server.Login.status = grpc::Status::OK;
   ReportsNeedTheSessionToken();
@@ -283,14 +283,8 @@ TEST_F(SignInTest, AnOfflineStartSignsInOnItsFirstCallOnceTheServerIsBack) {
 // the engine's unscaled clock: the try that reaches the server signs in silently, ends the
 // offline session, sends the queued results, and the timer starts from 1 s again.
 TEST_F(SignInTest, OfflineTheTimerTriesTheServerAgainWithGrowingWaitsUntilItIsBack) {
-  PlatformSignedIn();
   ReportsNeedTheSessionToken();
-  ASSERT_TRUE(Press());
-  UseServerAt(server.address());
-  server.Login.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "server down");
-  MakeStartScreen();
-  ASSERT_TRUE(Press());
-  ASSERT_TRUE(OfflineSession::active());
+  ASSERT_NO_FATAL_FAILURE(StartOfflineAfterAFirstSignIn());
   StorePendingStageResults({{5, 900, 2}});
   const size_t loginsBefore = server.Login.CallCount();
 

@@ -13,6 +13,7 @@
 #include "net/player_wait.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "session/android_api.h"
 #include "session/sign_in_sequence.h"
 #include "session/testing/session_fixture.h"
@@ -37,9 +38,7 @@ class SlowServerTest : public SessionFixture {
       reply->set_token("token-5");
       return grpc::Status::OK;
     };
-    ServerSettings settings;
-    settings.endpoint = server.address();
-    api = std::make_unique<ServerApi>(settings);
+    api = testing_server::UnopenedServerApi(server.address());
     WaitSpinner::Install();
   }
   void TearDown() override {

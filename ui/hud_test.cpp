@@ -26,9 +26,7 @@ class HudTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    engine::Settings::SetInt("OpenLevel", 2);
-    LoadGame();
-    lm().LoadLevel();
+    LoadGameAtLevel(2);
     ASSERT_TRUE(lm().Level) << "the level screen offers itself to the level engine";
     lm().Level->SetActive(true);
     RunFrames(1);

@@ -25,17 +25,11 @@ namespace prismdrop {
 
 namespace {
 
-int State(const char* name) {
-  return GamState::StateNumber(name);
-}
-
 class InformationPanelsTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    engine::Settings::SetInt("OpenLevel", 1);
-    LoadGame();
-    lm().LoadLevel();
+    LoadGameAtLevel(1);
     GamState::setState(State("S_IDLE"));
   }
   // The screen point at the centre of the UI element at `path`, as a finger would press it.

@@ -13,6 +13,7 @@
 #include "net/game_messages.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "ui/missions_panel.h"
 #include "ui/reward_flight.h"
 #include "ui/ui_test_fixture.h"
@@ -72,10 +73,7 @@ class MissionClaimTest : public UiTest {
     UiTest::SetUp();
     LoadGame();
     GameMessages::GameMission.reset();
-    ServerSettings settings;
-    settings.endpoint = server_.address();
-    api_ = std::make_unique<ServerApi>(settings);
-    api_->Init();
+    api_ = testing_server::OpenServerApi(server_.address());
   }
   void TearDown() override {
     api_.reset();

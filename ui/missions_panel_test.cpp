@@ -12,6 +12,7 @@
 #include "net/server_api.h"
 #include "net/server_error.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "ui/gui_events.h"
 #include "ui/missions_panel.h"
 #include "ui/notice.h"
@@ -46,10 +47,7 @@ class MissionsPanelTest : public ::testing::Test {
     ASSERT_TRUE(world_.LoadScene(MissionsScene()));
     events_ = TestWorld::Get("Buttons").AddComponent<GUIEvents>();
     panel_ = TestWorld::Get("CanvasGlobal/Missions").AddComponent<MissionMessage>();
-    ServerSettings settings;
-    settings.endpoint = server_.address();
-    api_ = std::make_unique<ServerApi>(settings);
-    api_->Init();
+    api_ = testing_server::OpenServerApi(server_.address());
   }
   void TearDown() override {
     api_.reset();

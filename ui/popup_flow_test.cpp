@@ -1,6 +1,8 @@
 // The level flow through the popups: play, pause, the offer to continue, the complete popup.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/gam_state.h"
 #include "economy/game_shop_catalogue.h"
 #include "economy/init_script.h"
@@ -15,6 +17,7 @@
 #include "engine/graphics/text.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "ui/notice.h"
 #include "ui/ui_test_fixture.h"
 
@@ -22,17 +25,11 @@ namespace prismdrop {
 
 namespace {
 
-int State(const char* name) {
-  return GamState::StateNumber(name);
-}
-
 class PopupFlowTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    engine::Settings::SetInt("OpenLevel", 1);
-    LoadGame();
-    lm().LoadLevel();
+    LoadGameAtLevel(1);
   }
   // A level being played on a moves level with `limit` moves left.
   void Playing(int limit) {
@@ -186,10 +183,7 @@ TEST_F(ContinueOfferTest, BuyingWithExactlyTwelveGemsAddsMovesAndPlaysOn) {
 // continues the level.
 TEST_F(ContinueOfferTest, AnOfferTheServerNeverGotChargesNothingAndKeepsWaiting) {
   testing_server::FakeGameServer server;
-  ServerSettings settings;
-  settings.endpoint = server.address();
-  ServerApi api(settings);
-  api.Init();
+  const std::unique_ptr<ServerApi> api = testing_server::OpenServerApi(server.address());
   server.AcceptUploads();
   server.UpdateUserData.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "outage");
   OpenOffer(30);

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/message.h"
+#include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/graphics/ui_input.h"
 #include "level/level_components.h"
@@ -78,6 +79,17 @@ void UiTest::LoadGame(int levelButtons, const std::string& name) {
   ASSERT_TRUE(InitScript::Instance);
   RunFrames(1);
   TakeSounds();
+}
+
+void UiTest::LoadGameAtLevel(int level) {
+  engine::Settings::SetInt("OpenLevel", level);
+  LoadGame();
+  if (HasFatalFailure()) return;  // no level engine to load the level into
+  lm().LoadLevel();
+}
+
+int UiTest::State(const char* name) {
+  return GamState::StateNumber(name);
 }
 
 void UiTest::Show(const std::string& path, float seconds) {

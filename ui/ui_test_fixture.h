@@ -23,6 +23,11 @@ class UiTest : public ::testing::Test {
 
   // Builds the scene `name` with `levelButtons` buttons under "Levels".
   void LoadGame(int levelButtons = 4, const std::string& name = "game");
+  // Makes `level` the open level, builds the scene "game" and loads that level into the level
+  // engine: the map with a level chosen, where most popup and HUD tests start.
+  void LoadGameAtLevel(int level);
+  // The number of the session state called `name` ("S_IDLE", "S_GAME", ...).
+  static int State(const char* name);
   // Shows the object at `path` (a panel) and runs `seconds` of frames.
   void Show(const std::string& path, float seconds = 0.5f);
   engine::GameObject& Object(const std::string& path) { return world_->Get(path); }

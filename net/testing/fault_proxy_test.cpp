@@ -7,6 +7,7 @@
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
 #include "net/testing/reachability.h"
+#include "net/testing/test_server_api.h"
 
 namespace prismdrop {
 namespace {
@@ -23,11 +24,7 @@ class FaultProxyTest : public ::testing::Test {
   // A client with a channel of its own, as at a start of the game.
   void StartClient() {
     api.reset();
-    ServerSettings settings;
-    settings.endpoint = proxy.endpoint();
-    settings.deadline = std::chrono::milliseconds(1500);
-    api = std::make_unique<ServerApi>(settings);
-    api->Init();
+    api = testing_server::OpenServerApi(proxy.endpoint(), std::chrono::milliseconds(1500));
   }
   // The status of one level report through the proxy.
   grpc::StatusCode Report() {

@@ -23,6 +23,7 @@
 #include "net/game_messages.h"
 #include "net/server_api.h"
 #include "net/testing/fake_game_server.h"
+#include "net/testing/test_server_api.h"
 #include "session/android_api.h"
 #include "session/offline_session.h"
 #include "session/play_games_platform.h"
@@ -126,10 +127,7 @@ class StartScreenFixture : public SessionFixture {
   void UseServerAt(const std::string& address,
                    std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     api.reset();
-    ServerSettings settings;
-    settings.endpoint = address;
-    settings.deadline = deadline;
-    api = std::make_unique<ServerApi>(settings);
+    api = testing_server::UnopenedServerApi(address, deadline);
   }
   // The play button with its hidden "Loading" child; opening the scene "game" destroys them.
   void MakeStartScreen() {
