@@ -79,7 +79,8 @@ class InitScript : public engine::Component, public LevelListener {
   // would make to the server; the session changes only when the server has accepted it, and
   // then `onDone(true)` delivers what was bought, on a later frame. A failed upload or a refusal
   // changes nothing that was not the server's, tells the player (kNothingChargedNotice,
-  // kPurchaseRefusedNotice) and answers `onDone(false)`. The call returns false, and `onDone` is
+  // kPurchaseRefusedNotice) and answers `onDone(false)`. A purchase carries a change id, so that
+  // an upload whose reply was lost is sent again and counts once. The call returns false, and `onDone` is
   // never called, when the balance is short or another purchase is still on its way (a second
   // tap never charges twice).
   using PurchaseDone = std::function<void(bool bought)>;

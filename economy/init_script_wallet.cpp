@@ -15,8 +15,10 @@
 #include "level/level_manager.h"
 #include "net/player_wait.h"
 #include "net/server_api.h"
+#include "session/change_id.h"
 #include "session/offline_session.h"
 #include "session/pending_boost_uses.h"
+#include "session/unsettled_purchases.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -86,6 +88,27 @@ struct PurchaseChange {
   }
 };
 
+// Uploads a purchase's proposed record with its change id. A failure after which the server may
+// have applied it (the reply lost on the way, the deadline passed) is sent `resends` more times
+// with the same id, which the server answers as applied, without applying it again, when an
+// earlier one was. When the last one fails so too, the purchase is kept unsettled, to be settled
+// at the next contact with the server (session/unsettled_purchases.h), and `onAnswer` gets the
+// failure.
+void UploadPurchase(const User::GameInfo& proposed, const UnsettledPurchase& purchase, int resends,
+                    OnAnswer<User::UpdateUserDataReply> onAnswer) {
+  ServerApi::Instance->UpdateUserData(
+      proposed, purchase.changeId, [=](const CallResult<User::UpdateUserDataReply>& answer) {
+        if (answer.ok() || !MayHaveBeenApplied(answer.error->code())) return onAnswer(answer);
+        if (resends > 0) {
+          engine::LogWarning("ECONOMY: no answer to a purchase (", answer.error->what(),
+                             "); sending it again with its change id");
+          return UploadPurchase(proposed, purchase, resends - 1, onAnswer);
+        }
+        KeepUnsettledPurchase(purchase);
+        onAnswer(answer);
+      });
+}
+
 }  // namespace
 
 void UploadEconomyRecord() {
@@ -119,27 +142,28 @@ bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
     if (onDone) onDone(true);
     return true;
   }
-  const bool usesWait = !LoadPendingBoostUses().empty();
+  const bool changesWait = !LoadPendingBoostUses().empty() || !LoadUnsettledPurchases().empty();
   // A send of waiting uses already on its way would change the record under the purchase.
-  if (usesWait && BoostUsesInFlight()) return false;
+  if (changesWait && BoostUsesInFlight()) return false;
   purchaseInFlight_ = true;
   const auto wait = PlayerWait::Begin();
-  const auto upload = [onDone, wait](const User::GameInfo& proposed) {
-    ServerApi::Instance->UpdateUserData(
-        proposed, [onDone, wait](const CallResult<User::UpdateUserDataReply>& answer) {
-          purchaseInFlight_ = false;
-          const bool bought = PurchaseAnswered(answer);
-          UploadUsesDuringPurchase(answer.ok());
-          if (onDone) onDone(bought);
-        });
+  const PurchaseChange change(ServerApi::SessionRecord(), record);
+  const auto upload = [onDone, wait, gems = change.gems](const User::GameInfo& proposed) {
+    UploadPurchase(proposed, {NewChangeId(), gems}, 1,
+                   [onDone, wait](const CallResult<User::UpdateUserDataReply>& answer) {
+                     purchaseInFlight_ = false;
+                     const bool bought = PurchaseAnswered(answer);
+                     UploadUsesDuringPurchase(answer.ok());
+                     if (onDone) onDone(bought);
+                   });
   };
-  if (!usesWait) {
+  if (!changesWait) {
     upload(record);
     return true;
   }
-  // Boost uses waiting for the server go first, so that the purchase's upload carries the
-  // purchase alone: it is made again on the record the server answered.
-  const PurchaseChange change(ServerApi::SessionRecord(), record);
+  // Boost uses waiting for the server (and purchases not settled) go first, so that the
+  // purchase's upload carries the purchase alone: it is made again on the record the server
+  // answered.
   const auto notMade = [onDone](const ServerError& error) {
     purchaseInFlight_ = false;
     engine::LogWarning("ECONOMY: purchase not made: ", error.what());

@@ -3,7 +3,7 @@
 // answer; the wait lasts while any token lives, and the spinner shows once it has lasted long
 // enough. Frame thread only.
 //
-//   api.UpdateUserData(record, [wait = PlayerWait::Begin()](const auto& answer) { ... });
+//   api.UpdateUserData(record, id, [wait = PlayerWait::Begin()](const auto& answer) { ... });
 #pragma once
 
 #include <memory>

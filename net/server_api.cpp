@@ -484,9 +484,9 @@ void ServerApi::UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer) {
   Start(UpdateUserDataCall(SessionRecord()), std::move(onAnswer));
 }
 
-void ServerApi::UpdateUserData(const User::GameInfo& record,
+void ServerApi::UpdateUserData(const User::GameInfo& record, uint64_t changeId,
                                OnAnswer<User::UpdateUserDataReply> onAnswer) {
-  Start(UpdateUserDataCall(record), std::move(onAnswer));
+  Start(UpdateUserDataCall(record, changeId), std::move(onAnswer));
 }
 
 void ServerApi::UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer) {

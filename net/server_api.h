@@ -94,8 +94,9 @@ class ServerApi {
   User::GetUserInfoReply GetUserInfo();
   User::GetUserRankListReply GetUserRankList();
   User::GetAchievementReply GetAchievement();
-  // `changeId` (0: none) marks a queued change, which the server applies once however often it
-  // is sent (SetStageInfo and UpdateUserData).
+  // `changeId` (0: none) marks a change the device may send again (a queued result, a boost use,
+  // a purchase), which the server applies once however often it is sent (SetStageInfo and
+  // UpdateUserData).
   User::SetStageInfoReply SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCount,
                                        uint64_t changeId = 0);
   ::GameMission::GetMissionInfoReply GetMissionInfo();
@@ -135,9 +136,11 @@ class ServerApi {
   void GetMissionInfo(OnAnswer<::GameMission::GetMissionInfoReply> onAnswer);
   void UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer);
   // Uploads `record` (its play count, gems and the three boost counts) instead of the session's
-  // counters: a purchase proposes the record it would make, and the session takes the server's
-  // record from the reply, so nothing is delivered before the server accepted it.
-  void UpdateUserData(const User::GameInfo& record, OnAnswer<User::UpdateUserDataReply> onAnswer);
+  // counters, with the change id `changeId`: a purchase proposes the record it would make, and
+  // the session takes the server's record from the reply, so nothing is delivered before the
+  // server accepted it. Sent again with the same id, it is applied once.
+  void UpdateUserData(const User::GameInfo& record, uint64_t changeId,
+                      OnAnswer<User::UpdateUserDataReply> onAnswer);
   // The session's record with a change id (a queued boost use).
   void UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer);
   void GetDailyRewardReply(OnAnswer<User::GetDailyRewardReply> onAnswer);

@@ -35,4 +35,10 @@ std::string StatusCodeName(grpc::StatusCode code);
 // retry later, can get over.
 bool IsUnreachable(grpc::StatusCode code);
 
+// Whether a call that failed with `code` may still have been carried out by the server: its
+// request may have arrived while the reply was lost or came too late. A change sent with a change
+// id can be sent again to learn which it was; any other failure is an answer of the server's that
+// it did not carry the call out.
+bool MayHaveBeenApplied(grpc::StatusCode code);
+
 }  // namespace prismdrop

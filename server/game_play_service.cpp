@@ -193,6 +193,7 @@ grpc::Status GamePlayService::UpdateUserData(grpc::ServerContext*,
                                                        : EconomyVerdictText(verdict));
     }
     reply->set_success(update.applied);
+    reply->set_repeated(update.repeated);
     FillCounters(*reply, update.record, store.GetProgress(id).star_total);
     return grpc::Status::OK;
   });

@@ -405,14 +405,19 @@ TEST_P(ServiceTest, AChangeSentAgainWithItsIdCountsOnce) {
   const std::string token = server_.NewPlayerToken("g-resend");
   ASSERT_TRUE(Upload(token, 15, 0, 1, 0).success());  // two stripes at 15 gems each
   ASSERT_TRUE(Upload(token, 0, 0, 2, 0).success());
-  ASSERT_TRUE(Upload(token, 0, 0, 1, 0, 41).success());  // uses one, id 41; the reply is lost
+  const auto first = Upload(token, 0, 0, 1, 0, 41);  // uses one, id 41; the reply is lost
+  ASSERT_TRUE(first.success());
+  EXPECT_FALSE(first.repeated());
   const std::string renewed = server_.RegisterGoogle("g-resend").token();
   ASSERT_EQ(UserInfo(renewed).data().info_data().item_b(), 1u);
   // The client's queue still holds the use: it sends the record less one stripe again.
   const auto resent = Upload(renewed, 0, 0, 0, 0, 41);
   EXPECT_TRUE(resent.success());
+  EXPECT_TRUE(resent.repeated()) << "the reply says the first upload was the one applied";
   EXPECT_EQ(resent.item_b(), 1u) << "one stripe used, not two";
-  EXPECT_EQ(Upload(renewed, 0, 0, 0, 0, 43).item_b(), 0u) << "a new use with a new id";
+  const auto next = Upload(renewed, 0, 0, 0, 0, 43);
+  EXPECT_EQ(next.item_b(), 0u) << "a new use with a new id";
+  EXPECT_FALSE(next.repeated());
 
   EXPECT_TRUE(SetStage(renewed, 1, ScoreEarning(1, 2), 2, 42));
   EXPECT_TRUE(SetStage(renewed, 1, ScoreEarning(1, 3), 3, 42)) << "answered, not applied";

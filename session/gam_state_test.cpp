@@ -14,6 +14,7 @@
 #include "session/pending_boost_uses.h"
 #include "session/pending_stage_results.h"
 #include "session/testing/session_fixture.h"
+#include "session/unsettled_purchases.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -329,6 +330,16 @@ TEST(PendingBoostUses, TextFormRoundTripsAndSkipsMalformedEntries) {
                                 BoostUse{BoostType::Colorful_bomb, 18446744073709551615u}));
   EXPECT_EQ(errors.size(), 4u) << "an uncounted kind, id 0, no id, an id that is no number";
   EXPECT_EQ(FormatBoostUses(uses), "Stripes/7;Colorful_bomb/18446744073709551615");
+}
+
+TEST(UnsettledPurchases, TextFormRoundTripsAndSkipsMalformedEntries) {
+  std::vector<std::string> errors;
+  const auto purchases =
+      ParseUnsettledPurchases("42/12;;0/12;7/4294967296;18446744073709551615/10;9;9/x", &errors);
+  EXPECT_THAT(purchases,
+              ElementsAre(UnsettledPurchase{42, 12}, UnsettledPurchase{18446744073709551615u, 10}));
+  EXPECT_EQ(errors.size(), 4u) << "id 0, gems past 32 bits, no gems, gems that are no number";
+  EXPECT_EQ(FormatUnsettledPurchases(purchases), "42/12;18446744073709551615/10");
 }
 
 // A kept result that a later one improves takes the later one's change id: the server may hold

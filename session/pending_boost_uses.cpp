@@ -3,7 +3,6 @@
 
 #include <array>
 #include <memory>
-#include <sstream>
 
 #include "common/gam_state.h"
 #include "engine/core/log.h"
@@ -12,6 +11,7 @@
 #include "session/change_id.h"
 #include "session/offline_session.h"
 #include "session/stored_queue.h"
+#include "session/unsettled_purchases.h"
 
 namespace prismdrop {
 
@@ -58,9 +58,17 @@ std::shared_ptr<SendToken> BeginSend() {
   return token;
 }
 
-// One step of a send: the session holds the server's record. The first waiting use is taken off
-// it and sent (the request is filled at once), then the others are taken off for the player.
+// One step of a send: the session holds the server's record. An unsettled purchase goes first,
+// with the record as it is; else the first waiting use is taken off it and sent (the request is
+// filled at once). Then the uses not sent are taken off for the player.
 void SendNext(ServerApi& api, std::shared_ptr<SendToken> token, const BoostUsesDone& onDone) {
+  const bool settling =
+      SettleOldestPurchase(api, [&api, token, onDone](const std::optional<ServerError>& error) {
+        if (!error) return SendNext(api, token, onDone);
+        OfflineSession::StoreRecord();
+        if (onDone) onDone(error);
+      });
+  if (settling) return TakeOff(LoadPendingBoostUses(), 0);
   std::vector<BoostUse> pending = LoadPendingBoostUses();
   while (!pending.empty() && *SessionBoostCount(pending.front().type) == 0) {
     engine::LogWarning("ECONOMY: a waiting ", BoostTypeName(pending.front().type),
@@ -98,23 +106,13 @@ void SendNext(ServerApi& api, std::shared_ptr<SendToken> token, const BoostUsesD
 }  // namespace
 
 std::vector<BoostUse> ParseBoostUses(const std::string& text, std::vector<std::string>* errors) {
-  std::vector<BoostUse> uses;
-  ReadEntries(text, "kind/change id", errors, [&](std::string_view entry) {
-    BoostUse use;
-    if (!ParseEntry(entry, &use)) return false;
-    uses.push_back(use);
-    return true;
-  });
-  return uses;
+  return ParseEntries(text, "kind/change id", errors, &ParseEntry);
 }
 
 std::string FormatBoostUses(const std::vector<BoostUse>& uses) {
-  std::ostringstream out;
-  for (size_t i = 0; i < uses.size(); ++i) {
-    if (i > 0) out << ';';
-    out << BoostTypeName(uses[i].type) << '/' << uses[i].changeId;
-  }
-  return out.str();
+  return FormatEntries(uses, [](std::ostream& out, const BoostUse& use) {
+    out << BoostTypeName(use.type) << '/' << use.changeId;
+  });
 }
 
 std::vector<BoostUse> LoadPendingBoostUses() {

@@ -2,7 +2,6 @@
 #include "session/pending_stage_results.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/whole_number.h"
@@ -54,13 +53,10 @@ std::vector<StageResult> ParseStageResults(const std::string& text,
 }
 
 std::string FormatStageResults(const std::vector<StageResult>& results) {
-  std::ostringstream out;
-  for (size_t i = 0; i < results.size(); ++i) {
-    if (i > 0) out << ';';
-    out << results[i].stage << '/' << results[i].score << '/' << results[i].star;
-    if (results[i].changeId != 0) out << '/' << results[i].changeId;
-  }
-  return out.str();
+  return FormatEntries(results, [](std::ostream& out, const StageResult& result) {
+    out << result.stage << '/' << result.score << '/' << result.star;
+    if (result.changeId != 0) out << '/' << result.changeId;
+  });
 }
 
 void MergeStageResult(std::vector<StageResult>& results, const StageResult& result) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,32 @@ inline void ReadEntries(std::string_view text, const char* expected,
     if (entry.empty() || each(entry) || !errors) continue;
     errors->push_back("entry \"" + std::string(entry) + "\" is not " + expected);
   }
+}
+
+// The entries of `text` that `parseOne` reads, in order; the others are named in `errors`.
+template <class Entry>
+std::vector<Entry> ParseEntries(std::string_view text, const char* expected,
+                                std::vector<std::string>* errors,
+                                bool (*parseOne)(std::string_view, Entry*)) {
+  std::vector<Entry> entries;
+  ReadEntries(text, expected, errors, [&](std::string_view written) {
+    Entry entry;
+    if (!parseOne(written, &entry)) return false;
+    entries.push_back(entry);
+    return true;
+  });
+  return entries;
+}
+
+// The text form of `entries`: each written by `writeOne` to the stream, separated by ';'.
+template <class Entry, class Write>
+std::string FormatEntries(const std::vector<Entry>& entries, Write writeOne) {
+  std::ostringstream out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out << ';';
+    writeOne(out, entries[i]);
+  }
+  return out.str();
 }
 
 // Stores `text` under `key` (an empty text removes the key) and saves the settings.

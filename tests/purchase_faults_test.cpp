@@ -14,6 +14,7 @@
 #include "net/testing/reachability.h"
 #include "server/testing/server_harness.h"
 #include "session/pending_boost_uses.h"
+#include "session/unsettled_purchases.h"
 #include "ui/notice.h"
 
 namespace prismdrop {
@@ -27,16 +28,20 @@ using testing_server::FaultProxy;
 
 struct Purchase {
   const char* name;
+  uint32_t price;
+  uint32_t stripes;  // what it adds
   std::function<void(InitScript&, InitScript::PurchaseDone)> start;
 };
 
 const Purchase kPurchases[] = {
-    {"stripes",
+    {"stripes", 15, 1,
      [](InitScript& wallet, InitScript::PurchaseDone done) {
        wallet.BuyBoost(BoostType::Stripes, 15, 1, std::move(done));
      }},
-    {"life_refill", [](InitScript& wallet,
-                       InitScript::PurchaseDone done) { wallet.SpendGems(12, std::move(done)); }},
+    {"life_refill", 12, 0,
+     [](InitScript& wallet, InitScript::PurchaseDone done) {
+       wallet.SpendGems(12, std::move(done));
+     }},
 };
 
 // Makes `purchase` as a shop's button does and waits for its answer; whether it was delivered.
@@ -118,7 +123,56 @@ TEST_P(PurchaseFaultsTest, APurchaseDuringAnOutageChargesNothingAndSaysSo) {
   proxy->Set(Fault::kNone);
   ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
   EXPECT_TRUE(Buy(wallet, *GetParam().purchase));
-  EXPECT_LT(GamState::G_Gems, gems);
+  EXPECT_EQ(GamState::G_Gems, gems - GetParam().purchase->price) << "charged once, for this one";
+  ExpectSessionHoldsTheServersRecord();
+  EXPECT_TRUE(LoadUnsettledPurchases().empty()) << "the failed one was settled first";
+}
+
+class LostPurchaseReplyTest : public PurchaseFaultsTest {};
+
+INSTANTIATE_TEST_SUITE_P(Purchases, LostPurchaseReplyTest,
+                         ::testing::Values(Case{Fault::kCutMidCall, &kPurchases[0]},
+                                           Case{Fault::kCutMidCall, &kPurchases[1]}),
+                         [](const auto& test) { return std::string(test.param.purchase->name); });
+
+// The server made the purchase and its reply was lost: sent again with its change id, it is
+// answered as applied, so the player gets what was bought and pays once.
+TEST_P(LostPurchaseReplyTest, AResendWithTheSameIdDeliversWhatWasChargedOnce) {
+  InitScript& wallet = LoadGame();
+  const Purchase& purchase = *GetParam().purchase;
+  const uint32_t gems = GamState::G_Gems;
+  proxy->CutReplies(1);
+  EXPECT_TRUE(Buy(wallet, purchase));
+  EXPECT_EQ(proxy->cutReplies(), 1);
+  EXPECT_EQ(GamState::G_Gems, gems - purchase.price);
+  EXPECT_EQ(GamState::Item_Stripes, purchase.stripes);
+  ExpectSessionHoldsTheServersRecord();
+  EXPECT_EQ(Notice::CurrentText(), "");
+  EXPECT_TRUE(LoadUnsettledPurchases().empty());
+}
+
+// The resend's reply is lost too: the player is told nothing was charged and the purchase waits
+// unsettled. At the next contact it turns out to have gone through: the server's record shows
+// it (a bought boost is there), the player is told what it cost, and the next purchase is
+// charged on its own.
+TEST_P(LostPurchaseReplyTest, APurchaseWhoseResendIsLostTooIsSettledAtTheNextContact) {
+  InitScript& wallet = LoadGame();
+  const Purchase& purchase = *GetParam().purchase;
+  const uint32_t gems = GamState::G_Gems;
+  proxy->Set(Fault::kCutMidCall);
+  EXPECT_FALSE(Buy(wallet, purchase));
+  EXPECT_EQ(proxy->cutReplies(), 2) << "sent twice, applied once";
+  EXPECT_EQ(Notice::CurrentText(), kNothingChargedNotice);
+  EXPECT_EQ(server->store().GetEconomy(player).coin_a, gems - purchase.price);
+  ASSERT_EQ(LoadUnsettledPurchases().size(), 1u);
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  EXPECT_TRUE(Buy(wallet, kPurchases[1]));
+  EXPECT_EQ(Notice::CurrentText(), WentThroughNotice(purchase.price));
+  EXPECT_TRUE(LoadUnsettledPurchases().empty());
+  EXPECT_EQ(GamState::G_Gems, gems - purchase.price - kPurchases[1].price);
+  EXPECT_EQ(GamState::Item_Stripes, purchase.stripes);
   ExpectSessionHoldsTheServersRecord();
 }
 

@@ -137,7 +137,13 @@ std::string FaultProxy::endpoint() const {
   return "127.0.0.1:" + std::to_string(port_);
 }
 
+void FaultProxy::CutReplies(int count) {
+  cutsLeft_ = count;
+  fault_ = Fault::kCutMidCall;
+}
+
 void FaultProxy::Set(Fault fault, std::chrono::milliseconds delay) {
+  cutsLeft_ = 0;
   delayMs_ = delay.count();
   const Fault was = fault_.exchange(fault);
   // Dropped bytes leave a connection's streams broken, so it cannot carry calls again.
@@ -251,6 +257,7 @@ bool FaultProxy::ForwardReplyFrame(Connection& connection, const char* frame, si
     case Fault::kCutMidCall:
       if (StartsAReply(frame)) {
         ++cutReplies_;
+        if (cutsLeft_.fetch_sub(1) == 1) fault_ = Fault::kNone;  // the last cut of CutReplies
         return false;
       }
       break;

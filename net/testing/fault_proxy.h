@@ -42,6 +42,9 @@ class FaultProxy {
   // bytes on. Switching to kRefuse, or away from kDrop, closes the open connections (a dropped
   // connection's streams are broken), as a phone's are when its network changes.
   void Set(Fault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  // Cuts the next `count` replies (kCutMidCall), then forwards everything again (kNone): the
+  // calls after them, such as a resend of a call whose reply was lost, go through.
+  void CutReplies(int count);
   Fault fault() const { return fault_.load(); }
   // Replies the proxy has cut so far (kCutMidCall): calls the server carried out whose answer
   // the client never got.
@@ -71,6 +74,7 @@ class FaultProxy {
   std::atomic<Fault> fault_{Fault::kNone};
   std::atomic<long long> delayMs_{0};
   std::atomic<int> cutReplies_{0};
+  std::atomic<int> cutsLeft_{0};  // cuts until kCutMidCall ends; 0 or less: no end
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;  // guards connections_
   std::vector<std::unique_ptr<Connection>> connections_;
