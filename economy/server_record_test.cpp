@@ -12,6 +12,7 @@
 #include "economy/testing/economy_fixture.h"
 #include "engine/core/resources.h"
 #include "net/server_api.h"
+#include "net/testing/test_server_api.h"
 #include "server/embedded_server.h"
 
 namespace prismdrop {
@@ -29,10 +30,7 @@ class ServerRecordTest : public EconomyTest {
                              : std::nullopt;
         },
         prismdrop::server::LogLevel::kError);
-    ServerSettings settings;
-    settings.endpoint = server_->endpoint();
-    api_ = std::make_unique<ServerApi>(settings);
-    api_->Init();
+    api_ = testing_server::OpenServerApi(server_->endpoint());
     const auto reply =
         api_->Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "g-economy-test", "");
     ASSERT_TRUE(reply.success()) << "registration on the test server";

@@ -12,6 +12,7 @@
 #include "net/server_api.h"
 #include "net/testing/fault_proxy.h"
 #include "net/testing/reachability.h"
+#include "net/testing/test_server_api.h"
 #include "server/testing/server_harness.h"
 #include "session/pending_boost_uses.h"
 #include "session/unsettled_purchases.h"
@@ -63,11 +64,7 @@ class PurchaseFaultsTest : public EconomyTest, public ::testing::WithParamInterf
     EconomyTest::SetUp();
     server = std::make_unique<TestServer>("sqlite:" + serverDir.path() + "/server.sqlite");
     proxy = std::make_unique<FaultProxy>(server->endpoint());
-    ServerSettings settings;
-    settings.endpoint = proxy->endpoint();
-    settings.deadline = std::chrono::milliseconds(2000);
-    api = std::make_unique<ServerApi>(settings);
-    api->Init();
+    api = testing_server::OpenServerApi(proxy->endpoint(), std::chrono::milliseconds(2000));
     const auto reply = api->Register(GameServerAuth::AUTH_TYPE_GOOGLE, "", "", "", "g-outage", "");
     ASSERT_TRUE(reply.success());
     player = std::stoll(reply.user_id());

@@ -14,6 +14,7 @@
 #include "level/level_components.h"
 #include "level/level_listener.h"
 #include "level/level_manager.h"
+#include "net/testing/test_server_api.h"
 
 namespace prismdrop {
 
@@ -123,10 +124,7 @@ void EconomyServerTest::SetUp() {
   server_ = std::make_unique<testing_server::FakeGameServer>();
   // The session takes the record an upload's reply carries; this server accepts every upload.
   server_->AcceptUploads();
-  ServerSettings settings;
-  settings.endpoint = server_->address();
-  api_ = std::make_unique<ServerApi>(settings);
-  api_->Init();
+  api_ = testing_server::OpenServerApi(server_->address());
 }
 
 void EconomyServerTest::TearDown() {
