@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <latch>
 #include <regex>
 #include <thread>
 
@@ -245,6 +246,8 @@ TEST(ServerLimitsTest, AFloodOfPasswordSignInsIsTurnedAwayWhilePlayersAreServed)
   constexpr int kFlood = 300;
   std::atomic<int> busy{0};
   std::atomic<int> started{0};
+  // The callers send together, so that the checks come at once however slowly threads start.
+  std::latch ready(kFlood);
   std::vector<std::thread> flood;
   for (int i = 0; i < kFlood; ++i) {
     flood.emplace_back([&] {
@@ -252,6 +255,7 @@ TEST(ServerLimitsTest, AFloodOfPasswordSignInsIsTurnedAwayWhilePlayersAreServed)
       login.set_authtype(GameServerAuth::AUTH_TYPE_ACCOUNT);
       login.set_account("flooded");
       login.set_password("wrong password");
+      ready.arrive_and_wait();
       ++started;
       grpc::Status status;
       Invoke(*server.auth, &GameAuthServices::Stub::Login, login, &status);
