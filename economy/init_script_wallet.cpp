@@ -91,9 +91,9 @@ struct PurchaseChange {
 // Uploads a purchase's proposed record with its change id. A failure after which the server may
 // have applied it (the reply lost on the way, the deadline passed) is sent `resends` more times
 // with the same id, which the server answers as applied, without applying it again, when an
-// earlier one was. When the last one fails so too, the purchase is kept unsettled, to be settled
-// at the next contact with the server (session/unsettled_purchases.h), and `onAnswer` gets the
-// failure.
+// earlier one was. When the last one fails that way too, the purchase is kept unsettled, to be
+// settled at the next contact with the server (session/unsettled_purchases.h), and `onAnswer`
+// gets the failure.
 void UploadPurchase(const User::GameInfo& proposed, const UnsettledPurchase& purchase, int resends,
                     OnAnswer<User::UpdateUserDataReply> onAnswer) {
   ServerApi::Instance->UpdateUserData(
