@@ -52,11 +52,11 @@ bool BoostUsesInFlight();
 // What a send of the waiting uses ends with: the error of the first failure, or nullopt.
 using BoostUsesDone = std::function<void(const std::optional<ServerError>&)>;
 // Settles the unsettled purchases (session/unsettled_purchases.h), then sends the waiting uses,
-// oldest first, each as the session's record less that use, and drops
-// each the server answered (a use the record has no boost left for is dropped with a log line:
-// another device spent it). The session must hold the server's record as just read or answered.
-// The answers come on later frames; while the uses wait, the session shows them taken off. Stops
-// at the first failure (the uses not sent stay waiting) and gives it to `onDone`.
+// oldest first, each as the session's record less that use, and drops each the server answered
+// (a use the record has no boost left for is dropped with a log line: another device spent it).
+// The session must hold the server's record as just read or answered. The answers come on later
+// frames; while the uses wait, the session shows them taken off. Stops at the first failure (the
+// purchases and uses not sent stay waiting) and gives it to `onDone`.
 void SendPendingBoostUses(ServerApi& api, BoostUsesDone onDone);
 // Takes the waiting uses off the session's counts: the session has just taken the server's record.
 void TakeOffPendingBoostUses();

@@ -30,7 +30,7 @@ using testing_server::FaultProxy;
 struct Purchase {
   const char* name;
   uint32_t price;
-  uint32_t stripes;  // what it adds
+  uint32_t stripes;  // the stripes it adds
   std::function<void(InitScript&, InitScript::PurchaseDone)> start;
 };
 
@@ -191,6 +191,40 @@ TEST_F(PurchaseWithAWaitingUseTest, TheUseGoesFirstAndBothCount) {
   EXPECT_EQ(server->store().GetEconomy(player).item_b, 1u) << "one used, one bought";
   EXPECT_EQ(server->store().GetEconomy(player).coin_a, 0u);
   EXPECT_TRUE(LoadPendingBoostUses().empty());
+  ExpectSessionHoldsTheServersRecord();
+}
+
+// A purchase left unsettled and a boost used while the server stays away: the use's send meets
+// the unsettled purchase first, fails, and both keep waiting, the use shown taken off. Once the
+// server is back the next purchase settles the first (it went through), spends the use, and is
+// then judged on the server's record: what the first one took leaves too few gems for it.
+TEST_F(PurchaseWithAWaitingUseTest, AnUnsettledPurchaseWaitsWithTheUseUntilTheServerIsBack) {
+  InitScript& wallet = LoadGame();
+  ASSERT_TRUE(Buy(wallet, kPurchases[0]));
+  const uint32_t gems = GamState::G_Gems;
+  const uint32_t price = kPurchases[1].price;
+  ASSERT_TRUE(gems >= price && gems - price < price) << "gems for one refill, not two";
+  proxy->Set(Fault::kCutMidCall);
+  ASSERT_FALSE(Buy(wallet, kPurchases[1]));
+  ASSERT_EQ(LoadUnsettledPurchases().size(), 1u);
+
+  proxy->Set(Fault::kRefuse);
+  wallet.SpendBoost(BoostType::Stripes);
+  api->WaitForAnswers();
+  EXPECT_EQ(LoadUnsettledPurchases().size(), 1u) << "the settling failed: it waits";
+  EXPECT_EQ(LoadPendingBoostUses().size(), 1u);
+  EXPECT_EQ(GamState::Item_Stripes, 0u) << "the use shows taken off";
+  EXPECT_EQ(server->store().GetEconomy(player).item_b, 1u);
+
+  proxy->Set(Fault::kNone);
+  ASSERT_TRUE(testing_server::WaitUntilReachable(*api));
+  EXPECT_FALSE(Buy(wallet, kPurchases[1]));
+  EXPECT_EQ(Notice::CurrentText(), kPurchaseRefusedNotice);
+  EXPECT_TRUE(log().Contains("went through")) << "the first refill was charged";
+  EXPECT_TRUE(LoadUnsettledPurchases().empty());
+  EXPECT_TRUE(LoadPendingBoostUses().empty());
+  EXPECT_EQ(server->store().GetEconomy(player).item_b, 0u) << "the use spent once";
+  EXPECT_EQ(GamState::G_Gems, gems - price) << "charged once, for the refill that went through";
   ExpectSessionHoldsTheServersRecord();
 }
 
