@@ -89,24 +89,28 @@ struct PurchaseChange {
 };
 
 // Uploads a purchase's proposed record with its change id. A failure after which the server may
-// have applied it (the reply lost on the way, the deadline passed) is sent `resends` more times
-// with the same id, which the server answers as applied, without applying it again, when an
-// earlier one was. When the last one fails that way too, the purchase is kept unsettled, to be
-// settled at the next contact with the server (session/unsettled_purchases.h), and `onAnswer`
-// gets the failure.
-void UploadPurchase(const User::GameInfo& proposed, const UnsettledPurchase& purchase, int resends,
+// have applied it (the reply lost on the way, the deadline passed) is sent once more with the
+// same id, waiting for the channel to reconnect; the server answers it as applied, without
+// applying it again, when the first one was. When the resend fails that way too, the purchase is
+// kept unsettled, to be settled at the next contact with the server
+// (session/unsettled_purchases.h), and `onAnswer` gets the failure.
+void UploadPurchase(const User::GameInfo& proposed, const UnsettledPurchase& purchase, bool resend,
                     OnAnswer<User::UpdateUserDataReply> onAnswer) {
-  ServerApi::Instance->UpdateUserData(
-      proposed, purchase.changeId, [=](const CallResult<User::UpdateUserDataReply>& answer) {
-        if (answer.ok() || !MayHaveBeenApplied(answer.error->code())) return onAnswer(answer);
-        if (resends > 0) {
-          engine::LogWarning("ECONOMY: no answer to a purchase (", answer.error->what(),
-                             "); sending it again with its change id");
-          return UploadPurchase(proposed, purchase, resends - 1, onAnswer);
-        }
-        KeepUnsettledPurchase(purchase);
-        onAnswer(answer);
-      });
+  auto answered = [=](const CallResult<User::UpdateUserDataReply>& answer) {
+    if (answer.ok() || !MayHaveBeenApplied(answer.error->code())) return onAnswer(answer);
+    if (!resend) {
+      engine::LogWarning("ECONOMY: no answer to a purchase (", answer.error->what(),
+                         "); sending it again with its change id");
+      return UploadPurchase(proposed, purchase, true, onAnswer);
+    }
+    KeepUnsettledPurchase(purchase);
+    onAnswer(answer);
+  };
+  if (resend) {
+    ServerApi::Instance->ResendUserData(proposed, purchase.changeId, std::move(answered));
+  } else {
+    ServerApi::Instance->UpdateUserData(proposed, purchase.changeId, std::move(answered));
+  }
 }
 
 }  // namespace
@@ -149,7 +153,7 @@ bool InitScript::Purchase(const User::GameInfo& record, PurchaseDone onDone) {
   const auto wait = PlayerWait::Begin();
   const PurchaseChange change(ServerApi::SessionRecord(), record);
   const auto upload = [onDone, wait, gems = change.gems](const User::GameInfo& proposed) {
-    UploadPurchase(proposed, {NewChangeId(), gems}, 1,
+    UploadPurchase(proposed, {NewChangeId(), gems}, false,
                    [onDone, wait](const CallResult<User::UpdateUserDataReply>& answer) {
                      purchaseInFlight_ = false;
                      const bool bought = PurchaseAnswered(answer);

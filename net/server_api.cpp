@@ -30,6 +30,9 @@ namespace {
 
 // The channel's wait before it tries to connect again after a failure: first and longest, ms.
 constexpr std::pair<int, int> kReconnectWaitMs{250, 2000};
+// The longest a call that waits for the channel may take: the channel's longest wait before it
+// connects again and a second for the call, so that a server that is gone is told soon.
+constexpr std::chrono::milliseconds kChannelWaitDeadline{kReconnectWaitMs.second + 1000};
 
 void LogReply(const char* label, const google::protobuf::Message& reply) {
   engine::Log(std::string(label) + MessageJson(reply));
@@ -129,9 +132,15 @@ template <class Stub, class Request, class Reply>
 grpc::Status ServerApi::Send(Stub* stub,
                              grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&,
                                                           Reply*),
-                             const Request& request, Reply* reply) {
+                             const Request& request, Reply* reply, ChannelWait wait) {
   grpc::ClientContext context;
-  if (deadline_.count() > 0) context.set_deadline(std::chrono::system_clock::now() + deadline_);
+  const bool waits = wait == ChannelWait::kUntilConnected;
+  auto deadline = deadline_;
+  if (waits && (deadline.count() <= 0 || deadline > kChannelWaitDeadline)) {
+    deadline = kChannelWaitDeadline;
+  }
+  if (deadline.count() > 0) context.set_deadline(std::chrono::system_clock::now() + deadline);
+  context.set_wait_for_ready(waits);
   {
     std::lock_guard lock(inFlightMutex_);
     inFlight_.push_back(&context);
@@ -147,15 +156,15 @@ template <class Stub, class Request, class Reply>
 ServerApi::Exchange<Reply> ServerApi::Prepare(
     const char* name, Stub* stub,
     grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*), Request request,
-    std::type_identity_t<std::function<void(const Reply&)>> apply) {
-  auto exchange = [this, name, stub, method, request = std::move(request)](Reply* reply) {
-    grpc::Status status = Send(stub, method, request, reply);
+    std::type_identity_t<std::function<void(const Reply&)>> apply, ChannelWait wait) {
+  auto exchange = [this, name, stub, method, request = std::move(request), wait](Reply* reply) {
+    grpc::Status status = Send(stub, method, request, reply, wait);
     if constexpr (requires(Request r) { r.set_token(std::string()); }) {
       if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED && RenewSession(name)) {
         Request renewed = request;
         renewed.set_token(Token());
         reply->Clear();
-        status = Send(stub, method, renewed, reply);
+        status = Send(stub, method, renewed, reply, wait);
       }
     }
     return status;
@@ -454,7 +463,7 @@ void ServerApi::SetStageInfo(uint32_t stageNum, uint32_t score, uint32_t starCou
 }
 
 ServerApi::Exchange<User::UpdateUserDataReply> ServerApi::UpdateUserDataCall(
-    const User::GameInfo& record, uint64_t changeId) {
+    const User::GameInfo& record, uint64_t changeId, ChannelWait wait) {
   User::UpdateUserDataReq request;
   request.set_token(Token());
   request.set_change_id(changeId);
@@ -466,14 +475,16 @@ ServerApi::Exchange<User::UpdateUserDataReply> ServerApi::UpdateUserDataCall(
   request.set_item_c(record.item_c());
   request.set_item_d(kItemD);
   request.set_item_e(kItemE);
-  return Prepare("UpdateUserData", _gamePlayClient.get(),
-                 &GameServer::GamePlayServices::Stub::UpdateUserData, request,
-                 [](const auto& reply) {
-                   LogReply("UpdateUserDataReply: ", reply);
-                   // Accepted or refused, the reply carries the server's record, and the session
-                   // takes it: the next upload is read as a change from exactly this record.
-                   TakeCounters(reply);
-                 });
+  return Prepare(
+      "UpdateUserData", _gamePlayClient.get(), &GameServer::GamePlayServices::Stub::UpdateUserData,
+      request,
+      [](const auto& reply) {
+        LogReply("UpdateUserDataReply: ", reply);
+        // Accepted or refused, the reply carries the server's record, and the session
+        // takes it: the next upload is read as a change from exactly this record.
+        TakeCounters(reply);
+      },
+      wait);
 }
 
 User::UpdateUserDataReply ServerApi::UpdateUserData(uint64_t changeId) {
@@ -487,6 +498,11 @@ void ServerApi::UpdateUserData(OnAnswer<User::UpdateUserDataReply> onAnswer) {
 void ServerApi::UpdateUserData(const User::GameInfo& record, uint64_t changeId,
                                OnAnswer<User::UpdateUserDataReply> onAnswer) {
   Start(UpdateUserDataCall(record, changeId), std::move(onAnswer));
+}
+
+void ServerApi::ResendUserData(const User::GameInfo& record, uint64_t changeId,
+                               OnAnswer<User::UpdateUserDataReply> onAnswer) {
+  Start(UpdateUserDataCall(record, changeId, ChannelWait::kUntilConnected), std::move(onAnswer));
 }
 
 void ServerApi::UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer) {

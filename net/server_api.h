@@ -141,6 +141,12 @@ class ServerApi {
   // server accepted it. Sent again with the same id, it is applied once.
   void UpdateUserData(const User::GameInfo& record, uint64_t changeId,
                       OnAnswer<User::UpdateUserDataReply> onAnswer);
+  // The same upload sent again after a failure that may have left the channel reconnecting (a
+  // connection cut under a call): instead of failing at once on a connection that is still
+  // going away, it waits for the channel to connect, at most 3 s with the call (or the
+  // settings' deadline, when that is shorter).
+  void ResendUserData(const User::GameInfo& record, uint64_t changeId,
+                      OnAnswer<User::UpdateUserDataReply> onAnswer);
   // The session's record with a change id (a queued boost use).
   void UpdateUserData(uint64_t changeId, OnAnswer<User::UpdateUserDataReply> onAnswer);
   void GetDailyRewardReply(OnAnswer<User::GetDailyRewardReply> onAnswer);
@@ -162,6 +168,9 @@ class ServerApi {
   // One call, ready to go: `exchange` talks to the server (on whichever thread runs it; it
   // touches nothing of the session) and `apply` is what the reply changes in the facade and the
   // session (on the frame thread, only after a successful exchange).
+  // Whether a call fails at once while the channel has no connection, or waits for one (within
+  // a deadline of its own, kChannelWaitDeadline, when the settings' is longer).
+  enum class ChannelWait { kFailFast, kUntilConnected };
   template <class Reply>
   struct Exchange {
     const char* name;
@@ -174,7 +183,8 @@ class ServerApi {
                           grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&,
                                                        Reply*),
                           Request request,
-                          std::type_identity_t<std::function<void(const Reply&)>> apply = {});
+                          std::type_identity_t<std::function<void(const Reply&)>> apply = {},
+                          ChannelWait wait = ChannelWait::kFailFast);
   // The same for the requests that carry only the session token.
   template <class Stub, class Request, class Reply>
   Exchange<Reply> PrepareWithToken(
@@ -196,11 +206,13 @@ class ServerApi {
   template <class Reply>
   void AnswerAfterRefresh(const CallResult<Reply>& result, bool ranking,
                           std::type_identity_t<OnAnswer<Reply>> onAnswer);
-  // Sends `request` once through `method`, with the deadline of the settings.
+  // Sends `request` once through `method`, with the deadline of the settings (or the shorter one
+  // of a call that waits for the channel).
   template <class Stub, class Request, class Reply>
   grpc::Status Send(Stub* stub,
                     grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*),
-                    const Request& request, Reply* reply);
+                    const Request& request, Reply* reply,
+                    ChannelWait wait = ChannelWait::kFailFast);
   // Signs in again with the remembered sign-in, after the server refused the session token.
   // True when a new token was taken; the detail of a failure goes to the log only.
   bool RenewSession(const char* name);
@@ -218,7 +230,8 @@ class ServerApi {
   Exchange<User::SetStageInfoReply> SetStageInfoCall(uint32_t stageNum, uint32_t score,
                                                      uint32_t starCount, uint64_t changeId);
   Exchange<User::UpdateUserDataReply> UpdateUserDataCall(const User::GameInfo& record,
-                                                         uint64_t changeId = 0);
+                                                         uint64_t changeId = 0,
+                                                         ChannelWait wait = ChannelWait::kFailFast);
   Exchange<User::GetUserInfoReply> GetUserInfoCall();
   Exchange<User::GetUserRankListReply> GetUserRankListCall();
   Exchange<::GameMission::GetMissionInfoReply> GetMissionInfoCall();
